@@ -1,0 +1,127 @@
+// The application object; see Application.h.
+#include "platform/Application.h"
+#include "platform/Error.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <typeinfo>
+#include <unistd.h>
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void writeSignal(int sig)
+{
+    const char byte = char(sig);
+    // Nothing useful can be done if the pipe is full: a close is already on its way.
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
+}
+} // namespace
+
+QString errorClassName(const std::exception &error)
+{
+    if (auto platformError = dynamic_cast<const Exception *>(&error))
+        return QString::fromLatin1(platformError->className());
+    return QString::fromLatin1(typeid(error).name());
+}
+
+static QString errorMessage(const std::exception &error)
+{
+    if (auto platformError = dynamic_cast<const Exception *>(&error))
+        return platformError->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+QString errorBoxText(const std::exception &error)
+{
+    QString text = errorMessage(error);
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(title());
+    reporter_ = [](const QString &caption, const QString &text) {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+        box.exec();
+    };
+}
+
+Application::~Application()
+{
+    if (signalNotifier_) {
+        ::close(signalPipe[0]);
+        ::close(signalPipe[1]);
+        signalPipe[0] = signalPipe[1] = -1;
+    }
+}
+
+Application *Application::instance()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+void Application::showException(const std::exception &error)
+{
+    const QString text = errorBoxText(error);
+    if (closingOnSignal_) {
+        // Nobody is there to dismiss a box during a logout.
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    reporter_(title(), text);
+}
+
+void Application::showStartupError(const std::exception &error)
+{
+    const QString module = QFileInfo(applicationFilePath()).fileName();
+    const QString text = QStringLiteral("Exception %1 in module %2: %3")
+                             .arg(errorClassName(error), module, errorBoxText(error));
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    reporter_(QStringLiteral("Application Error"), text);
+}
+
+void Application::closeOnTerminationSignals(QWidget *window)
+{
+    signalWindow_ = window;
+    if (signalNotifier_)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, &Application::onSignal);
+    struct sigaction action = {};
+    action.sa_handler = writeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &action, nullptr);
+}
+
+void Application::onSignal()
+{
+    char byte;
+    [[maybe_unused]] auto n = ::read(signalPipe[0], &byte, 1);
+    closingOnSignal_ = true;
+    if (signalWindow_)
+        signalWindow_->close();
+    quit();
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    // Handlers are guarded where they are wired; this catches what an event override lets
+    // escape, so that one failing event does not end the program.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        showException(error);
+        return false;
+    }
+}

@@ -1,0 +1,65 @@
+// The application object: runs the message loop, shows the error box for an error that
+// escapes a handler, reports a failed start-up, and turns the termination signals of a
+// logout or shutdown into an ordinary close of the main window.
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <functional>
+#include <exception>
+
+class QSocketNotifier;
+
+class Application : public QApplication
+{
+    Q_OBJECT
+public:
+    // How an error reaches the user; tests replace it to see the box's caption and text.
+    using ErrorReporter = std::function<void(const QString &caption, const QString &text)>;
+
+    Application(int &argc, char **argv);
+    ~Application() override;
+
+    static Application *instance();
+
+    QString title() const { return QStringLiteral("Tavukki"); }
+
+    // Shows the error box for an error that ended a handler; the program goes on.
+    void showException(const std::exception &error);
+    void setErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
+
+    // The box and the standard-error line for an error while the window is built.
+    void showStartupError(const std::exception &error);
+
+    // Runs a handler; an error escaping it is shown and goes no further.
+    template <class F> static void guard(F &&handler)
+    {
+        try {
+            handler();
+        } catch (const std::exception &error) {
+            if (auto app = instance())
+                app->showException(error);
+            else
+                throw;
+        }
+    }
+
+    // SIGTERM, SIGINT and SIGHUP close this window through its normal close path.
+    void closeOnTerminationSignals(QWidget *window);
+    bool closingOnSignal() const { return closingOnSignal_; }
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void onSignal();
+
+    ErrorReporter reporter_;
+    QSocketNotifier *signalNotifier_ = nullptr;
+    QPointer<QWidget> signalWindow_;
+    bool closingOnSignal_ = false;
+};
+
+// The text the error box shows for an error: its message followed by a full stop.
+QString errorBoxText(const std::exception &error);
+// The class name of a platform error, or the C++ type name of any other error.
+QString errorClassName(const std::exception &error);

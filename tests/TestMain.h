@@ -1,0 +1,15 @@
+// main() for a test: the primer's own application object (its error box can be watched),
+// on the offscreen platform unless the environment says otherwise.
+#pragma once
+
+#include "platform/Application.h"
+#include <QTest>
+
+#define TAVUKKI_TEST_MAIN(TestClass)                                  \
+    int main(int argc, char **argv)                                   \
+    {                                                                 \
+        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
+        Application app(argc, argv);                                  \
+        TestClass test;                                               \
+        return QTest::qExec(&test, argc, argv);                       \
+    }
