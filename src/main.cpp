@@ -1,1 +1,24 @@
-int main() { return 0; }
+// Start-up and end: builds the main window, runs the message loop until it closes. An
+// error while the window is built ends the program with an error box and exit code 1.
+#include "app/TFormTavukki.h"
+#include "platform/Application.h"
+#include "platform/MediaPlayer.h"
+
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    selectMediaBackend();
+    Application app(argc, argv);
+    std::unique_ptr<TFormTavukki> form;
+    try {
+        form = std::make_unique<TFormTavukki>();
+    } catch (const std::exception &error) {
+        app.showStartupError(error);
+        return 1;
+    }
+    app.closeOnTerminationSignals(form.get());
+    form->showMaximized();
+    app.exec();
+    return 0;
+}

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "platform/Application.h"
+#include "platform/MediaPlayer.h"
 #include <QTest>
 
 #define TAVUKKI_TEST_MAIN(TestClass)                                  \
     int main(int argc, char **argv)                                   \
     {                                                                 \
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
+        selectMediaBackend();                                         \
         Application app(argc, argv);                                  \
         TestClass test;                                               \
         return QTest::qExec(&test, argc, argv);                       \

@@ -78,6 +78,26 @@ void Application::showException(const std::exception &error)
     reporter_(title(), text);
 }
 
+void Application::escaped(std::exception_ptr error)
+{
+    if (relayDepth_ > 0) {
+        if (!relayed_)
+            relayed_ = error;
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        showException(e);
+    }
+}
+
+std::exception_ptr Application::endRelay()
+{
+    --relayDepth_;
+    return std::exchange(relayed_, nullptr);
+}
+
 void Application::showStartupError(const std::exception &error)
 {
     const QString module = QFileInfo(applicationFilePath()).fileName();

@@ -31,17 +31,38 @@ public:
     // The box and the standard-error line for an error while the window is built.
     void showStartupError(const std::exception &error);
 
-    // Runs a handler; an error escaping it is shown and goes no further.
+    // Runs a handler; an error escaping it is shown and goes no further, unless the
+    // handler runs inside relay(), which raises it again to its caller.
     template <class F> static void guard(F &&handler)
     {
         try {
             handler();
-        } catch (const std::exception &error) {
-            if (auto app = instance())
-                app->showException(error);
-            else
+        } catch (const std::exception &) {
+            Application *app = instance();
+            if (!app)
                 throw;
+            app->escaped(std::current_exception());
         }
+    }
+
+    // Makes a change from code (setting a control's value) whose handler's error must
+    // reach the code that made it, as it would had the handler been called directly.
+    template <class F> static void relay(F &&change)
+    {
+        Application *app = instance();
+        if (!app) {
+            change();
+            return;
+        }
+        ++app->relayDepth_;
+        try {
+            change();
+        } catch (...) {
+            app->endRelay();
+            throw;
+        }
+        if (std::exception_ptr error = app->endRelay())
+            std::rethrow_exception(error);
     }
 
     // SIGTERM, SIGINT and SIGHUP close this window through its normal close path.
@@ -52,11 +73,15 @@ public:
 
 private:
     void onSignal();
+    void escaped(std::exception_ptr error);
+    std::exception_ptr endRelay();
 
     ErrorReporter reporter_;
     QSocketNotifier *signalNotifier_ = nullptr;
     QPointer<QWidget> signalWindow_;
     bool closingOnSignal_ = false;
+    int relayDepth_ = 0;
+    std::exception_ptr relayed_;
 };
 
 // The text the error box shows for an error: its message followed by a full stop.

@@ -1,0 +1,427 @@
+// Builds the main window from its design values, wires its events and finishes loading:
+// the CD bar looks for its drive and the word query opens on the letter K.
+#include "app/TFormTavukki.h"
+#include "app/WordTable.h"
+#include "platform/Application.h"
+#include "platform/ColorDialog.h"
+#include "platform/Controls.h"
+#include "platform/DBControls.h"
+#include "platform/Dataset.h"
+#include "platform/Image.h"
+#include "platform/MaskEdit.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Panel.h"
+#include "platform/TabbedNotebook.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+TFormTavukki *FormTavukki = nullptr;
+
+namespace {
+
+constexpr TColor paleYellow = 0x80FFFF;
+
+// The faces of the design, as this desktop has them.
+QString hostFace(const QString &face)
+{
+    if (face == u"Arial")
+        return QStringLiteral("Liberation Sans");
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+int measuredTextHeight()
+{
+    QFont font(hostFace(QStringLiteral("MS Sans Serif")));
+    font.setPixelSize(11);
+    return QFontMetrics(font).height();
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &caption, bool checked)
+{
+    auto box = new QCheckBox(caption, parent);
+    box->setChecked(checked);
+    return box;
+}
+
+} // namespace
+
+TFormTavukki::TFormTavukki(Options options)
+    : textHeight_(options.textHeight.value_or(measuredTextHeight())), iniWriter_(std::move(options.iniWriter))
+{
+    FormTavukki = this;
+    try {
+        build();
+        wire();
+        setTabOrders();
+        loaded();
+    } catch (...) {
+        FormTavukki = nullptr;
+        throw;
+    }
+    Application::guard([this] { FormCreate(this); });
+}
+
+TFormTavukki::~TFormTavukki()
+{
+    if (FormTavukki == this)
+        FormTavukki = nullptr;
+}
+
+int TFormTavukki::scaled(int designValue) const
+{
+    if (textHeight_ == designTextHeight)
+        return designValue;
+    return int(std::lround(double(designValue) * textHeight_ / designTextHeight));
+}
+
+QFont TFormTavukki::designFont(const QString &face, int pixelHeight, bool bold) const
+{
+    QFont font(hostFace(face));
+    font.setPixelSize(std::max(1, scaled(pixelHeight)));
+    font.setBold(bold);
+    return font;
+}
+
+void TFormTavukki::place(QWidget *control, int left, int top, int width, int height) const
+{
+    control->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
+}
+
+void TFormTavukki::build()
+{
+    setObjectName(QStringLiteral("FormTavukki"));
+    setWindowTitle(QStringLiteral("Win Tavukki"));
+    // No system menu and no minimise or maximise box; the window manager's frame and
+    // caption stay.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    resize(scaled(800), scaled(600));
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const auto name = [](QObject *o, const char *n) { o->setObjectName(QString::fromLatin1(n)); };
+    const QPalette::ColorRole text = QPalette::WindowText;
+    const auto black = [text](QWidget *w) {
+        QPalette p = w->palette();
+        p.setColor(text, Qt::black);
+        p.setColor(QPalette::Text, Qt::black);
+        p.setColor(QPalette::ButtonText, Qt::black);
+        w->setPalette(p);
+    };
+
+    MediaPlayerWav = new MediaPlayer(this);
+    name(MediaPlayerWav, "MediaPlayerWav");
+    place(MediaPlayerWav, 0, 0, 253, 30);
+    MediaPlayerWav->hide();
+
+    PanelMuut = new Panel(this);
+    name(PanelMuut, "PanelMuut");
+    place(PanelMuut, 0, 0, 792, 353);
+
+    PanelTiedot = new Panel(PanelMuut);
+    name(PanelTiedot, "PanelTiedot");
+    place(PanelTiedot, 0, 0, 342, 353);
+
+    PanelOhjaimet = new Panel(PanelTiedot);
+    name(PanelOhjaimet, "PanelOhjaimet");
+    place(PanelOhjaimet, 0, 0, 342, 177);
+
+    ButtonOptiot = new QPushButton(QStringLiteral("Optiot"), PanelOhjaimet);
+    name(ButtonOptiot, "ButtonOptiot");
+    place(ButtonOptiot, 0, 0, 57, 25);
+    ButtonOptiot->setFocusPolicy(Qt::ClickFocus);
+    ButtonOptiot->setAutoDefault(false);
+
+    MediaPlayerAvi = new MediaPlayer(PanelOhjaimet);
+    name(MediaPlayerAvi, "MediaPlayerAvi");
+    place(MediaPlayerAvi, 116, 0, 253, 20);
+    MediaPlayerAvi->hide();
+
+    // Created after the Options button so that it lies above it.
+    TabbedNotebookOhjaimet = new TabbedNotebook(PanelOhjaimet);
+    name(TabbedNotebookOhjaimet, "TabbedNotebookOhjaimet");
+    TabbedNotebookOhjaimet->setFont(designFont(QStringLiteral("Arial"), 11));
+    TabbedNotebookOhjaimet->setTabFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    TabbedNotebookOhjaimet->setPageInsets(scaled(5), scaled(26), scaled(5), scaled(5));
+    TabbedNotebookOhjaimet->setFocusPolicy(Qt::NoFocus);
+    black(TabbedNotebookOhjaimet);
+    setAlign(TabbedNotebookOhjaimet, Align::Client);
+    QWidget *page0 = TabbedNotebookOhjaimet->addPage(QStringLiteral("Tietokanta"));
+    QWidget *page1 = TabbedNotebookOhjaimet->addPage(QStringLiteral("Optiot"));
+
+    PanelTietokanta = new Panel(page0);
+    name(PanelTietokanta, "PanelTietokanta");
+    place(PanelTietokanta, 0, 0, 332, 146);
+
+    const auto smallEdit = [&](const char *n, int left, int width, int maxLength) {
+        auto edit = new DBEdit(PanelTietokanta);
+        name(edit, n);
+        place(edit, left, 3, width, 19);
+        edit->setFrame(false);
+        edit->setMaxLength(maxLength);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        color::manage(edit, color::Paints::Base, true);
+        return edit;
+    };
+    DBEditKirjain = smallEdit("DBEditKirjain", 8, 17, 3);
+    DBEditWavNimi = smallEdit("DBEditWavNimi", 32, 65, 20);
+    DBEditBmpNimi = smallEdit("DBEditBmpNimi", 97, 65, 20);
+
+    DBGridTavukki = new DBGrid(PanelTietokanta);
+    name(DBGridTavukki, "DBGridTavukki");
+    place(DBGridTavukki, -1, 16, 177, 127);
+    DBGridTavukki->setFrameShape(QFrame::NoFrame);
+    DBGridTavukki->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    DBGridTavukki->verticalHeader()->setFont(designFont(QStringLiteral("System"), 13));
+    black(DBGridTavukki);
+    color::manage(DBGridTavukki, color::Paints::Base, true);
+
+    MediaPlayerCD = new CDPlayerBar(PanelTietokanta);
+    name(MediaPlayerCD, "MediaPlayerCD");
+    place(MediaPlayerCD, 192, 1, 141, 20);
+    MediaPlayerCD->setToolTip(QStringLiteral("Tästä voit laittaa CD-levyn soimaan"));
+    // The hint is off for the bar and the window, as it always was.
+    MediaPlayerCD->setToolTipDuration(0);
+    MediaPlayerCD->setAttribute(Qt::WA_AlwaysShowToolTips, false);
+
+    PanelOptiot = new Panel(page1);
+    name(PanelOptiot, "PanelOptiot");
+    place(PanelOptiot, 0, 0, 332, 146);
+    PanelOptiot->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    black(PanelOptiot);
+
+    GroupBoxNakyy = new QGroupBox(QStringLiteral("Näkyy"), PanelOptiot);
+    name(GroupBoxNakyy, "GroupBoxNakyy");
+    place(GroupBoxNakyy, 0, 0, 121, 145);
+
+    const auto groupLabel = [&](const char *n, const QString &caption, int left, int width) {
+        auto label = new Label(caption, GroupBoxNakyy);
+        name(label, n);
+        place(label, left, 16, width, 13);
+        return label;
+    };
+    const auto groupBox = [&](const char *n, const QString &caption, int left, int top, int width) {
+        auto box = checkBox(GroupBoxNakyy, caption, true);
+        name(box, n);
+        place(box, left, top, width, 17);
+        return box;
+    };
+    LabelEnsin = groupLabel("LabelEnsin", QStringLiteral("Ensin"), 8, 26);
+    CheckBoxKuva = groupBox("CheckBoxKuva", QStringLiteral("&Kuva"), 8, 32, 105);
+    CheckBoxAani = groupBox("CheckBoxAani", QStringLiteral("&Ääni"), 8, 48, 105);
+    CheckBoxSana = groupBox("CheckBoxSana", QStringLiteral("&Sana"), 8, 64, 105);
+    CheckBoxIsoKirjain = groupBox("CheckBoxIsoKirjain", QStringLiteral("Iso kir&jain"), 8, 80, 105);
+    CheckBoxPieniKirjain = groupBox("CheckBoxPieniKirjain", QStringLiteral("&Pieni kirjain"), 8, 96, 105);
+    LabelJalkeen = groupLabel("LabelJalkeen", QStringLiteral("Jälkeen"), 80, 37);
+    CheckBoxKuva2 = groupBox("CheckBoxKuva2", QStringLiteral(" "), 88, 32, 25);
+    CheckBoxAani2 = groupBox("CheckBoxAani2", QStringLiteral(" "), 89, 49, 25);
+    CheckBoxSana2 = groupBox("CheckBoxSana2", QStringLiteral(" "), 88, 64, 25);
+    CheckBoxIsokirjain2 = groupBox("CheckBoxIsokirjain2", QStringLiteral(" "), 88, 80, 25);
+    CheckBoxPieniKirjain2 = groupBox("CheckBoxPieniKirjain2", QStringLiteral(" "), 88, 96, 25);
+
+    const QFont optionFont = designFont(QStringLiteral("MS Sans Serif"), 11);
+    const auto levelBox = [&](const char *n, int left, const QString &value) {
+        auto combo = new QComboBox(PanelOptiot);
+        name(combo, n);
+        place(combo, left, 0, 49, 21);
+        combo->setEditable(true);
+        for (int level = 1; level <= 20; ++level)
+            combo->addItem(QString::number(level));
+        combo->setEditText(value);
+        combo->setFont(optionFont);
+        black(combo);
+        return combo;
+    };
+    LabelTasoText = new Label(QStringLiteral("Tas&o"), PanelOptiot);
+    name(LabelTasoText, "LabelTasoText");
+    place(LabelTasoText, 131, 4, 24, 13);
+    LabelTasoText->setFont(optionFont);
+    ComboBoxTaso = levelBox("ComboBoxTaso", 174, QStringLiteral("1"));
+    LabelTasoText->setFocusControl(ComboBoxTaso);
+
+    Label_ = new Label(QStringLiteral("-"), PanelOptiot);
+    name(Label_, "Label_");
+    place(Label_, 230, -2, 17, 25);
+    Label_->setFont(designFont(QStringLiteral("MS Sans Serif"), 19, true));
+    ComboBoxTaso2 = levelBox("ComboBoxTaso2", 254, QStringLiteral("9"));
+
+    CheckBoxIsotkirjaimet = checkBox(PanelOptiot, QStringLiteral("&Isot kirjaimet"), true);
+    name(CheckBoxIsotkirjaimet, "CheckBoxIsotkirjaimet");
+    place(CheckBoxIsotkirjaimet, 134, 30, 81, 17);
+
+    LabelFont = new Label(QStringLiteral("&Fonttikoko"), PanelOptiot);
+    name(LabelFont, "LabelFont");
+    place(LabelFont, 240, 34, 50, 13);
+    MaskEditFont = new MaskEdit(PanelOptiot);
+    name(MaskEditFont, "MaskEditFont");
+    place(MaskEditFont, 296, 30, 33, 21);
+    MaskEditFont->setText(QStringLiteral("140"));
+    LabelFont->setFocusControl(MaskEditFont);
+
+    const auto optionBox = [&](const char *n, const QString &caption, int left, int top, int width, bool checked) {
+        auto box = checkBox(PanelOptiot, caption, checked);
+        name(box, n);
+        place(box, left, top, width, 17);
+        return box;
+    };
+    CheckBoxTietokanta = optionBox("CheckBoxTietokanta", QStringLiteral("&Tietokanta"), 134, 46, 81, true);
+    CheckBoxKysymys = optionBox("CheckBoxKysymys", QStringLiteral("Sanotaan k&ysymys"), 134, 62, 113, true);
+    CheckBoxHyva = optionBox("CheckBoxHyva", QStringLiteral("Sanotaan &hyvä"), 134, 80, 106, true);
+    CheckBoxValilyontiArpoo =
+        optionBox("CheckBoxValilyontiArpoo", QStringLiteral("&Välilyönti arpoo"), 135, 108, 112, false);
+
+    EditArvottavat = new Edit(PanelOptiot);
+    name(EditArvottavat, "EditArvottavat");
+    place(EditArvottavat, 133, 125, 130, 21);
+    EditArvottavat->setUpperCase(true);
+    EditArvottavat->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZÅÄÖ"));
+
+    ButtonOptiotOK = new QPushButton(QStringLiteral("OK"), PanelOptiot);
+    name(ButtonOptiotOK, "ButtonOptiotOK");
+    place(ButtonOptiotOK, 271, 121, 57, 25);
+    setDefaultButton(ButtonOptiotOK);
+
+    PanelNappulat = new Panel(PanelTiedot);
+    name(PanelNappulat, "PanelNappulat");
+    place(PanelNappulat, 0, 177, 342, 176);
+
+    const auto letterButton = [&](const char *n, const QString &caption, int left) {
+        auto button = new QPushButton(caption, PanelNappulat);
+        name(button, n);
+        place(button, left, 0, 161, 177);
+        button->setFont(designFont(QStringLiteral("Arial"), 147, true));
+        button->setFocusPolicy(Qt::ClickFocus);
+        button->setAutoDefault(false);
+        black(button);
+        return button;
+    };
+    ButtonPienena = letterButton("ButtonPienena", QStringLiteral("k"), 170);
+    ButtonIsona = letterButton("ButtonIsona", QStringLiteral("K"), 10);
+
+    PanelImage = new Panel(PanelMuut);
+    name(PanelImage, "PanelImage");
+    place(PanelImage, 342, 0, 450, 353);
+
+    ImageTavukki = new Image(PanelImage);
+    name(ImageTavukki, "ImageTavukki");
+    place(ImageTavukki, 0, 0, 280, 267);
+    ImageTavukki->setStretch(true);
+
+    PanelSana = new Panel(this);
+    name(PanelSana, "PanelSana");
+    place(PanelSana, 0, 353, 792, 225);
+
+    DBEditSana = new DBEdit(PanelSana);
+    name(DBEditSana, "DBEditSana");
+    place(DBEditSana, 0, 2, 780, 221);
+    DBEditSana->setFont(designFont(QStringLiteral("Arial"), 187, true));
+    DBEditSana->setCharCase(CharCase::Upper);
+    DBEditSana->setMaxLength(20);
+    DBEditSana->setFocusPolicy(Qt::ClickFocus);
+    black(DBEditSana);
+    color::manage(DBEditSana, color::Paints::Base, false, paleYellow);
+
+    // The non-visual components come after the panels.
+    QueryTavukki = new Query(this);
+    QueryTavukki->setObjectName(QStringLiteral("QueryTavukki"));
+    const auto fields = wordtable::declareFields(*QueryTavukki);
+    QueryTavukkiKirjain = fields.kirjain;
+    QueryTavukkiNro = fields.nro;
+    QueryTavukkiSana = fields.sana;
+    QueryTavukkiKuva = fields.kuva;
+    QueryTavukkiAani = fields.aani;
+    wordtable::setLetterQuery(*QueryTavukki, QStringLiteral("K"));
+
+    DataSourceTavukki = new DataSource(this);
+    DataSourceTavukki->setObjectName(QStringLiteral("DataSourceTavukki"));
+    DataSourceTavukki->setDataSet(QueryTavukki);
+
+    PopupMenuVari = new QMenu(this);
+    PopupMenuVari->setObjectName(QStringLiteral("PopupMenuVari"));
+    PopupVari = PopupMenuVari->addAction(QStringLiteral("&Väri"));
+    PopupVari->setObjectName(QStringLiteral("PopupVari"));
+    ColorDialogVari = new ColorDialog(this);
+    ColorDialogVari->setObjectName(QStringLiteral("ColorDialogVari"));
+
+    // References between components.
+    MediaPlayerWav->setDisplay(PanelImage);
+    MediaPlayerAvi->setDisplay(PanelImage);
+    DBEditKirjain->setDataSource(DataSourceTavukki, QueryTavukkiKirjain->FieldName());
+    DBEditWavNimi->setDataSource(DataSourceTavukki, QueryTavukkiAani->FieldName());
+    DBEditBmpNimi->setDataSource(DataSourceTavukki, QueryTavukkiKuva->FieldName());
+    DBEditSana->setDataSource(DataSourceTavukki, QueryTavukkiSana->FieldName());
+    DBGridTavukki->setDataSource(DataSourceTavukki);
+    for (QWidget *carrier : std::initializer_list<QWidget *>{this, PanelImage, PanelNappulat, DBEditSana})
+        setPopupMenu(carrier, PopupMenuVari);
+
+    setAlign(PanelMuut, Align::Client);
+    setAlign(PanelTiedot, Align::Left);
+    setAlign(PanelOhjaimet, Align::Top);
+    setAlign(PanelNappulat, Align::Client);
+    setAlign(PanelImage, Align::Client);
+    setAlign(PanelSana, Align::Bottom);
+    setAlign(PanelTietokanta, Align::Client);
+    setAlign(PanelOptiot, Align::Client);
+}
+
+void TFormTavukki::wire()
+{
+    const auto guarded = [](auto handler) {
+        return [handler] { Application::guard(handler); };
+    };
+    connect(this, &Form::KeyPress, this, [this](char &key) { FormKeyPress(this, key); });
+    connect(this, &Form::Close, this, [this](CloseAction &action) { FormClose(this, action); });
+    connect(this, &Form::Click, this, guarded([this] { ButtonIsonaClick(this); }));
+    connect(ButtonIsona, &QPushButton::clicked, this, guarded([this] { ButtonIsonaClick(ButtonIsona); }));
+    connect(ButtonPienena, &QPushButton::clicked, this, guarded([this] { ButtonIsonaClick(ButtonPienena); }));
+    connect(DBGridTavukki, &DBGrid::DblClick, this, guarded([this] { DBGridTavukkiDblClick(DBGridTavukki); }));
+    connect(DataSourceTavukki, &DataSource::DataChange, this,
+            [this](Field *field) { Application::guard([&] { DataSourceTavukkiDataChange(DataSourceTavukki, field); }); });
+    connect(CheckBoxValilyontiArpoo, &QCheckBox::toggled, this,
+            guarded([this] { CheckBoxValilyontiArpooClick(CheckBoxValilyontiArpoo); }));
+    connect(ButtonOptiot, &QPushButton::clicked, this, guarded([this] { ButtonOptiotClick(ButtonOptiot); }));
+    connect(ButtonOptiotOK, &QPushButton::clicked, this, guarded([this] { ButtonOptiotOKClick(ButtonOptiotOK); }));
+    connect(TabbedNotebookOhjaimet, &TabbedNotebook::Exit, this,
+            guarded([this] { ButtonOptiotOKClick(TabbedNotebookOhjaimet); }));
+    connect(TabbedNotebookOhjaimet, &TabbedNotebook::Change, this, [this](int newTab, bool &allowChange) {
+        TabbedNotebookOhjaimetChange(TabbedNotebookOhjaimet, newTab, allowChange);
+    });
+    connect(MaskEditFont, &MaskEdit::Change, this, [this] { MaskEditFontChange(MaskEditFont); });
+    connect(CheckBoxIsotkirjaimet, &QCheckBox::toggled, this,
+            guarded([this] { CheckBoxIsotkirjaimetClick(CheckBoxIsotkirjaimet); }));
+    connect(PanelSana, &Panel::Resize, this, guarded([this] { PanelSanaResize(PanelSana); }));
+    connect(PopupVari, &QAction::triggered, this, guarded([this] { PopupVariClick(PopupVari); }));
+}
+
+void TFormTavukki::setTabOrders()
+{
+    const std::initializer_list<QWidget *> chain = {
+        DBEditKirjain, DBEditWavNimi, DBEditBmpNimi, DBGridTavukki, MediaPlayerCD,
+        ComboBoxTaso, ComboBoxTaso2, CheckBoxIsotkirjaimet, MaskEditFont, CheckBoxTietokanta,
+        CheckBoxKuva, CheckBoxKuva2, CheckBoxAani, CheckBoxAani2, CheckBoxSana, CheckBoxSana2,
+        CheckBoxIsoKirjain, CheckBoxIsokirjain2, CheckBoxPieniKirjain, CheckBoxPieniKirjain2,
+        ButtonOptiotOK, CheckBoxValilyontiArpoo, CheckBoxKysymys, CheckBoxHyva, EditArvottavat,
+        ButtonIsona, ButtonPienena, DBEditSana};
+    QWidget *previous = nullptr;
+    for (QWidget *w : chain) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void TFormTavukki::loaded()
+{
+    // No drive can be played yet: the bar is shown with its buttons greyed out.
+    MediaPlayerCD->setNoDevice();
+    QueryTavukki->Open();
+}

@@ -1,0 +1,64 @@
+// The data-aware controls: an edit that shows one field of the current row, and a grid
+// of the visible fields with a row indicator. Both are read-only and follow the data
+// source by themselves.
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+class DataSource;
+class Field;
+class Query;
+class DBGridModel;
+
+enum class CharCase { Normal, Upper };
+
+// Capitals as the code page's upper-case rule gives them: every letter that has a
+// single-character capital takes it.
+QString upperCaseText(const QString &text);
+
+class DBEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget *parent);
+
+    void setDataSource(DataSource *source, const QString &fieldName);
+    void setCharCase(CharCase charCase);
+    CharCase charCase() const { return charCase_; }
+    // The height the edit takes for its font: line height, a quarter of the smaller of that
+    // and the system font's line height, and the borders.
+    int autoSizeHeight() const;
+
+private:
+    void showValue();
+
+    QPointer<DataSource> source_;
+    QString fieldName_;
+    CharCase charCase_ = CharCase::Normal;
+};
+
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent);
+
+    void setDataSource(DataSource *source);
+    void keyboardSearch(const QString &) override {}
+
+signals:
+    void DblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void followQuery();
+
+    DBGridModel *model_ = nullptr;
+    QPointer<DataSource> source_;
+    bool following_ = false;
+};

@@ -1,0 +1,123 @@
+// The form; see Form.h. Key preview and the pop-up rule need to see events before the
+// control that receives them, so the form filters the application's events.
+#include "platform/Form.h"
+#include "platform/Application.h"
+#include "platform/Color.h"
+#include "platform/Cp1252.h"
+#include "platform/Panel.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+constexpr auto popupProperty = "tavukkiPopupMenu";
+}
+
+Form::Form(QWidget *parent) : QWidget(parent), aligner_(new Aligner(this))
+{
+    color::manage(this, color::Paints::Background, false, clBtnFace);
+    qApp->installEventFilter(this);
+}
+
+Form::~Form()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Form::setPopupMenu(QWidget *control, QMenu *menu)
+{
+    control->setProperty(popupProperty, QVariant::fromValue(static_cast<QObject *>(menu)));
+}
+
+QMenu *Form::popupMenuOf(const QWidget *control)
+{
+    return qobject_cast<QMenu *>(control->property(popupProperty).value<QObject *>());
+}
+
+void Form::AlignControls()
+{
+    aligner_->AlignControls();
+}
+
+int Form::keyChar(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return -1;
+    const QString text = event->text();
+    if (text.size() != 1)
+        return -1;
+    return cp1252::fromUnicode(text.at(0));
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    auto widget = static_cast<QWidget *>(watched);
+    if (widget->window() != this)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKey(widget, static_cast<QKeyEvent *>(event));
+    case QEvent::ContextMenu:
+        return handleContextMenu(widget, static_cast<QContextMenuEvent *>(event));
+    default:
+        return false;
+    }
+}
+
+bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
+{
+    // A key event climbs from the focused control to its parents; act on it once.
+    QWidget *focus = focusWidget();
+    if (focus ? receiver != focus : receiver != this)
+        return false;
+
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_ &&
+        defaultButton_->isVisibleTo(this) && defaultButton_->isEnabled() && !qobject_cast<QPushButton *>(focus)) {
+        Application::guard([&] { defaultButton_->click(); });
+        return true;
+    }
+
+    if (!keyPreview_ && focus)
+        return false;
+    const int code = keyChar(event);
+    if (code < 0)
+        return false;
+    char key = char(code);
+    Application::guard([&] { emit KeyPress(key); });
+    return key == 0;
+}
+
+bool Form::handleContextMenu(QWidget *receiver, QContextMenuEvent *event)
+{
+    for (QWidget *w = receiver; w; w = w->parentWidget()) {
+        if (QMenu *menu = popupMenuOf(w)) {
+            popupComponent_ = w;
+            menu->popup(event->globalPos());
+            return true;
+        }
+        if (w == this)
+            break;
+    }
+    return false;
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    CloseAction action = CloseAction::Hide;
+    Application::guard([&] { emit Close(action); });
+    // The window has no close button of its own: refusing to close would trap the user.
+    event->accept();
+}
+
+void Form::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Application::guard([this] { emit Click(); });
+}

@@ -1,0 +1,58 @@
+// The form: a top-level window with the old toolkit's key preview, default button,
+// pop-up menus carried by controls, colour, and close report.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+#include <QPushButton>
+class Aligner;
+
+enum class CloseAction { None, Hide, Free, Minimize };
+
+class Form : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr);
+    ~Form() override;
+
+    // While on, KeyPress sees every character key before the focused control does.
+    bool KeyPreview() const { return keyPreview_; }
+    void setKeyPreview(bool on) { keyPreview_ = on; }
+
+    // Enter presses this button while it can take the focus and no other button has it.
+    void setDefaultButton(QPushButton *button) { defaultButton_ = button; }
+
+    // A right-button press opens the menu of the nearest control that carries one.
+    static void setPopupMenu(QWidget *control, QMenu *menu);
+    static QMenu *popupMenuOf(const QWidget *control);
+    QWidget *PopupComponent() const { return popupComponent_; }
+
+    void AlignControls();
+
+    // The character a key event stands for as a lesson key: its Windows-1252 code, or -1
+    // for a key with no such code or pressed with Alt or Ctrl.
+    static int keyChar(const QKeyEvent *event);
+
+signals:
+    void KeyPress(char &key);
+    void Close(CloseAction &action);
+    // A click on the window itself, not on one of its controls.
+    void Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool handleKey(QWidget *receiver, QKeyEvent *event);
+    bool handleContextMenu(QWidget *receiver, QContextMenuEvent *event);
+
+    bool keyPreview_ = true;
+    QPointer<QPushButton> defaultButton_;
+    QPointer<QWidget> popupComponent_;
+    Aligner *aligner_ = nullptr;
+};

@@ -1,0 +1,39 @@
+// The settings (profile) file: named sections of key=value lines in Windows-1252, read and
+// written one value at a time, with the file consulted afresh on every access.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+// Reads and writes one settings file; holds only its name, caches nothing, keeps no file open.
+class IniFile
+{
+public:
+    // Writes the whole new file; returns false when it could not (the write then raises).
+    // Default: atomic write with QSaveFile (temp file beside the old one, flush, rename).
+    using Writer = std::function<bool(const QString &hostPath, const QByteArray &bytes)>;
+
+    // fileName as the program gives it, e.g. ".\\TAVUK.INI".
+    explicit IniFile(QString fileName, Writer writer = {});
+
+    const QString &FileName() const;
+
+    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // Throws EIniFileException("Unable to write to " + FileName()).
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    qint32 ReadInteger(const QString &section, const QString &key, qint32 defaultValue) const;
+    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+    void WriteBool(const QString &section, const QString &key, bool value);
+
+private:
+    [[noreturn]] void raiseWriteError() const;
+
+    QString fileName_;
+    Writer writer_;
+};
+
+// The integer reading rule for flags and colours: nullopt when the text does not convert.
+std::optional<qint32> readProfileInteger(const QString &text);

@@ -1,0 +1,669 @@
+// The metafile player and the checked bitmap decoder; see WmfReader.h. Every read goes
+// through Bytes, which refuses to look past the record or the file it was given.
+#include "platform/WmfReader.h"
+
+#include "platform/Error.h"
+
+#include <QBuffer>
+#include <QIODevice>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtEndian>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// Qt's own default, which is also what a maxSide x maxSide canvas takes.
+constexpr int allocationLimitMb = 256;
+constexpr int maxSavedStates = 1024;
+constexpr quint32 placeableKey = 0x9AC6CDD7;
+constexpr int placeableHeaderSize = 22;
+constexpr int standardHeaderSize = 18;
+constexpr int recordHeaderSize = 6;
+constexpr int fileHeaderSize = 14;
+
+enum Function : quint16 {
+    Eof = 0x0000,
+    SaveDc = 0x001E,
+    SetBkMode = 0x0102,
+    SetPolyFillMode = 0x0106,
+    RestoreDc = 0x0127,
+    SelectObject = 0x012D,
+    DibCreatePatternBrush = 0x0142,
+    DeleteObject = 0x01F0,
+    CreatePatternBrush = 0x01F9,
+    CreatePalette = 0x00F7,
+    SetBkColor = 0x0201,
+    SetWindowOrg = 0x020B,
+    SetWindowExt = 0x020C,
+    LineTo = 0x0213,
+    MoveTo = 0x0214,
+    CreatePenIndirect = 0x02FA,
+    CreateFontIndirect = 0x02FB,
+    CreateBrushIndirect = 0x02FC,
+    Polygon = 0x0324,
+    Polyline = 0x0325,
+    Ellipse = 0x0418,
+    Rectangle = 0x041B,
+    PolyPolygon = 0x0538,
+    RoundRect = 0x061C,
+    CreateRegion = 0x06FF,
+    DibBitBlt = 0x0940,
+    DibStretchBlt = 0x0B41,
+    StretchDib = 0x0F43,
+};
+
+enum PenStyle : quint16 { PenSolid, PenDash, PenDot, PenDashDot, PenDashDotDot, PenNull, PenInsideFrame };
+enum BrushStyle : quint16 { BrushSolid, BrushNull, BrushHatched, BrushPattern, BrushDibPattern = 5, BrushDibPatternPt = 6 };
+enum RasterOp : quint32 { Blackness = 0x00000042, PatCopy = 0x00F00021, Whiteness = 0x00FF0062 };
+constexpr quint16 dibRgbColors = 0;
+constexpr quint16 bkTransparent = 1;
+constexpr quint16 fillWinding = 2;
+
+[[noreturn]] void fail(const QString &why)
+{
+    throw EInvalidGraphic(QStringLiteral("The picture is not a valid metafile: %1.").arg(why));
+}
+
+[[noreturn]] void failBitmap(const QString &why)
+{
+    throw EInvalidGraphic(QStringLiteral("The picture is not a valid bitmap: %1.").arg(why));
+}
+
+// A little-endian view that cannot be read past its end.
+class Bytes
+{
+public:
+    Bytes(const char *data, qsizetype size) : data_(data), size_(size) {}
+
+    qsizetype size() const { return size_; }
+    const char *data() const { return data_; }
+
+    quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(at_(at, 2)); }
+    qint16 s16(qsizetype at) const { return qFromLittleEndian<qint16>(at_(at, 2)); }
+    quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(at_(at, 4)); }
+    qint32 s32(qsizetype at) const { return qFromLittleEndian<qint32>(at_(at, 4)); }
+    QPointF point(qsizetype at) const { return QPointF(s16(at), s16(at + 2)); } // x, y
+    // Most records give coordinates y first.
+    QPointF pointYx(qsizetype at) const { return QPointF(s16(at + 2), s16(at)); }
+    QColor color(qsizetype at) const
+    {
+        const uchar *c = at_(at, 4);
+        return QColor(c[0], c[1], c[2]);
+    }
+    Bytes from(qsizetype at) const
+    {
+        at_(at, 0);
+        return Bytes(data_ + at, size_ - at);
+    }
+    bool has(qsizetype at, qsizetype length) const
+    {
+        return at >= 0 && length >= 0 && at <= size_ && length <= size_ - at;
+    }
+
+private:
+    const uchar *at_(qsizetype at, qsizetype length) const
+    {
+        if (!has(at, length))
+            fail(QStringLiteral("a record is shorter than what it holds"));
+        return reinterpret_cast<const uchar *>(data_ + at);
+    }
+
+    const char *data_;
+    qsizetype size_;
+};
+
+QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
+{
+    const Bytes h(head.constData(), head.size());
+    if (!h.has(0, fileHeaderSize + 12) || head[0] != 'B' || head[1] != 'M')
+        failBitmap(QStringLiteral("it has no bitmap header"));
+    const quint32 bitsOffset = qFromLittleEndian<quint32>(head.constData() + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(head.constData() + fileHeaderSize);
+    const bool core = infoSize == 12;
+    if (!core && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108
+        && infoSize != 124)
+        failBitmap(QStringLiteral("unknown header size %1").arg(infoSize));
+    if (!h.has(fileHeaderSize, infoSize))
+        failBitmap(QStringLiteral("the header is cut short"));
+
+    const char *info = head.constData() + fileHeaderSize;
+    qint64 width = 0;
+    qint64 height = 0;
+    quint16 planes = 0;
+    quint16 bitCount = 0;
+    quint32 compression = 0;
+    quint32 colorsUsed = 0;
+    if (core) {
+        width = qFromLittleEndian<quint16>(info + 4);
+        height = qFromLittleEndian<quint16>(info + 6);
+        planes = qFromLittleEndian<quint16>(info + 8);
+        bitCount = qFromLittleEndian<quint16>(info + 10);
+    } else {
+        width = qFromLittleEndian<qint32>(info + 4);
+        height = qFromLittleEndian<qint32>(info + 8);
+        planes = qFromLittleEndian<quint16>(info + 12);
+        bitCount = qFromLittleEndian<quint16>(info + 14);
+        compression = qFromLittleEndian<quint32>(info + 16);
+        colorsUsed = qFromLittleEndian<quint32>(info + 32);
+    }
+    const qint64 rows = std::llabs(height);
+    if (width <= 0 || rows == 0 || planes != 1)
+        failBitmap(QStringLiteral("bad dimensions"));
+    constexpr qint64 pixelLimit = qint64(allocationLimitMb) * 1024 * 1024 / 4;
+    if (width > pixelLimit || rows > pixelLimit || width * rows > pixelLimit)
+        failBitmap(QStringLiteral("%1 x %2 pixels is too large").arg(width).arg(rows));
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+        failBitmap(QStringLiteral("%1 bits per pixel").arg(bitCount));
+    const bool rle = compression == 1 || compression == 2;
+    if (compression > 3 || (compression == 1 && bitCount != 8) || (compression == 2 && bitCount != 4)
+        || (compression == 3 && bitCount != 16 && bitCount != 32) || (rle && height < 0))
+        failBitmap(QStringLiteral("unsupported compression %1").arg(compression));
+    if (bitCount <= 8 && colorsUsed > (1u << bitCount))
+        failBitmap(QStringLiteral("%1 palette entries").arg(colorsUsed));
+
+    const qint64 entries = bitCount <= 8 && colorsUsed == 0 ? (1 << bitCount) : colorsUsed;
+    const qint64 masks = compression == 3 && infoSize == 40 ? 12 : 0;
+    const qint64 tableEnd = fileHeaderSize + infoSize + masks + entries * (core ? 3 : 4);
+    if (bitsOffset < tableEnd || bitsOffset > available)
+        failBitmap(QStringLiteral("the pixel data is out of place"));
+    const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+    if (!rle && available - bitsOffset < stride * rows)
+        failBitmap(QStringLiteral("the pixel data is cut short"));
+
+    QImageReader reader(&device, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(allocationLimitMb);
+    const QImage image = reader.read();
+    if (image.isNull())
+        failBitmap(reader.errorString());
+    return image;
+}
+
+// A device-independent bitmap as a metafile record holds it, decoded through a BMP header.
+struct Dib
+{
+    QImage image;
+    bool bottomUp = true;
+};
+
+Dib decodeDib(Bytes dib)
+{
+    const quint32 infoSize = dib.u32(0);
+    const bool core = infoSize == 12;
+    if (!core && infoSize < 40)
+        fail(QStringLiteral("a bitmap has a header of %1 bytes").arg(infoSize));
+    const quint16 bitCount = core ? dib.u16(10) : dib.u16(14);
+    const quint32 compression = core ? 0 : dib.u32(16);
+    const quint32 colorsUsed = core ? 0 : dib.u32(32);
+    const qint64 entries = bitCount <= 8 && colorsUsed == 0 ? (1 << bitCount) : qMin<qint64>(colorsUsed, 65536);
+    const qint64 masks = compression == 3 && infoSize == 40 ? 12 : 0;
+    const qint64 bitsOffset = fileHeaderSize + infoSize + masks + entries * (core ? 3 : 4);
+
+    QByteArray file;
+    file.reserve(fileHeaderSize + dib.size());
+    file.append("BM", 2);
+    char field[4];
+    qToLittleEndian<quint32>(quint32(qMin<qint64>(fileHeaderSize + dib.size(), 0xFFFFFFFF)), field);
+    file.append(field, 4);
+    file.append(4, '\0');
+    qToLittleEndian<quint32>(quint32(qMin<qint64>(bitsOffset, 0xFFFFFFFF)), field);
+    file.append(field, 4);
+    file.append(dib.data(), dib.size());
+
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    Dib result;
+    try {
+        result.image = readBmp(buffer);
+    } catch (const EInvalidGraphic &error) {
+        fail(QStringLiteral("an embedded bitmap is damaged (%1)").arg(error.message()));
+    }
+    result.bottomUp = core || dib.s32(8) > 0;
+    return result;
+}
+
+struct BrushSpec
+{
+    quint16 style = BrushSolid;
+    QColor color = Qt::white;
+    quint16 hatch = 0;
+    QImage pattern;
+};
+
+struct GdiObject
+{
+    enum Kind { Empty, Pen, Brush, Other };
+    Kind kind = Empty;
+    QPen pen;
+    BrushSpec brush;
+};
+
+struct DcState
+{
+    QPen pen = QPen(Qt::black, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    BrushSpec brush;
+    QColor bkColor = Qt::white;
+    bool opaqueBk = true;
+    Qt::FillRule fillRule = Qt::OddEvenFill;
+    QPointF windowOrg;
+    QSizeF windowExt;
+    QPointF position;
+};
+
+class Player
+{
+public:
+    Player(const QByteArray &data, QImage &canvas, int objectCount, QRectF window)
+        : data_(data.constData(), data.size()), canvas_(canvas), painter_(&canvas),
+          objects_(objectCount)
+    {
+        painter_.setRenderHint(QPainter::Antialiasing);
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+        state_.windowOrg = window.topLeft();
+        state_.windowExt = window.size();
+        applyWindow();
+    }
+
+    void play(const WmfReader::Record &record)
+    {
+        const Bytes p = data_.from(record.offset);
+        const Bytes params(p.data(), record.length);
+        switch (record.function) {
+        case SaveDc:
+            if (saved_.size() >= maxSavedStates)
+                fail(QStringLiteral("too many saved states"));
+            saved_.push_back(state_);
+            break;
+        case RestoreDc: restore(params.s16(0)); break;
+        case SetBkColor: state_.bkColor = params.color(0); break;
+        case SetBkMode: state_.opaqueBk = params.u16(0) != bkTransparent; break;
+        case SetPolyFillMode: state_.fillRule = params.u16(0) == fillWinding ? Qt::WindingFill : Qt::OddEvenFill; break;
+        case SetWindowOrg:
+            state_.windowOrg = params.pointYx(0);
+            applyWindow();
+            break;
+        case SetWindowExt: {
+            const QPointF ext = params.pointYx(0);
+            // A zero extent is refused by the device context, which keeps the old one.
+            if (ext.x() != 0 && ext.y() != 0) {
+                state_.windowExt = QSizeF(ext.x(), ext.y());
+                applyWindow();
+            }
+            break;
+        }
+        case MoveTo: state_.position = params.pointYx(0); break;
+        case LineTo: {
+            const QPointF to = params.pointYx(0);
+            QPainterPath path(state_.position);
+            path.lineTo(to);
+            stroke(path);
+            state_.position = to;
+            break;
+        }
+        case Rectangle: {
+            QPainterPath path;
+            path.addRect(rectAt(params, 0));
+            fillAndStroke(path);
+            break;
+        }
+        case Ellipse: {
+            QPainterPath path;
+            path.addEllipse(rectAt(params, 0));
+            fillAndStroke(path);
+            break;
+        }
+        case RoundRect: {
+            const QPointF corner = params.pointYx(0);
+            QPainterPath path;
+            path.addRoundedRect(rectAt(params, 4), std::abs(corner.x()) / 2, std::abs(corner.y()) / 2);
+            fillAndStroke(path);
+            break;
+        }
+        case Polyline: {
+            const QPolygonF points = polygonAt(params, 2, params.s16(0));
+            QPainterPath path;
+            path.addPolygon(points);
+            stroke(path);
+            break;
+        }
+        case Polygon: {
+            QPainterPath path;
+            path.addPolygon(polygonAt(params, 2, params.s16(0)));
+            path.closeSubpath();
+            fillAndStroke(path);
+            break;
+        }
+        case PolyPolygon: playPolyPolygon(params); break;
+        case CreatePenIndirect: create(GdiObject{GdiObject::Pen, penAt(params), {}}); break;
+        case CreateBrushIndirect: {
+            BrushSpec brush;
+            brush.style = params.u16(0);
+            brush.color = params.color(2);
+            brush.hatch = params.u16(6);
+            create(GdiObject{GdiObject::Brush, {}, brush});
+            break;
+        }
+        case DibCreatePatternBrush: create(GdiObject{GdiObject::Brush, {}, patternBrushAt(params)}); break;
+        case CreatePatternBrush: {
+            // An old device-dependent pattern: drawn as no fill rather than in wrong colours.
+            BrushSpec brush;
+            brush.style = BrushNull;
+            create(GdiObject{GdiObject::Brush, {}, brush});
+            break;
+        }
+        case CreateFontIndirect:
+        case CreatePalette:
+        case CreateRegion: create(GdiObject{GdiObject::Other, {}, {}}); break;
+        case SelectObject: select(params.u16(0)); break;
+        case DeleteObject: object(params.u16(0)) = GdiObject{}; break;
+        case StretchDib:
+            if (params.u16(4) == dibRgbColors)
+                drawDib(params.from(22), params.pointYx(10), params.pointYx(6), params.pointYx(18),
+                        params.pointYx(14));
+            break;
+        case DibStretchBlt:
+            if (withoutBitmap(record))
+                blitWithoutBitmap(params.u32(0), params.pointYx(14), params.pointYx(18));
+            else
+                drawDib(params.from(20), params.pointYx(8), params.pointYx(4), params.pointYx(16),
+                        params.pointYx(12));
+            break;
+        case DibBitBlt:
+            if (withoutBitmap(record)) {
+                blitWithoutBitmap(params.u32(0), params.pointYx(10), params.pointYx(14));
+            } else {
+                const QPointF size = params.pointYx(8);
+                drawDib(params.from(16), params.pointYx(4), size, params.pointYx(12), size);
+            }
+            break;
+        default:
+            // Text, regions, palettes, escapes and the rest do not change the picture enough
+            // to refuse a file for them.
+            break;
+        }
+    }
+
+private:
+    // The record form that carries a raster operation and no bitmap.
+    static bool withoutBitmap(const WmfReader::Record &record)
+    {
+        return record.length / 2 == record.function >> 8;
+    }
+
+    void applyWindow()
+    {
+        const QSizeF ext = state_.windowExt;
+        QTransform transform;
+        transform.scale(canvas_.width() / ext.width(), canvas_.height() / ext.height());
+        transform.translate(-state_.windowOrg.x(), -state_.windowOrg.y());
+        painter_.setTransform(transform);
+    }
+
+    void restore(int which)
+    {
+        // A saved state that is not there is ignored, as the device context does.
+        const qsizetype count = qsizetype(saved_.size());
+        const qsizetype index = which < 0 ? count + which : which - 1;
+        if (index < 0 || index >= count)
+            return;
+        state_ = saved_[index];
+        saved_.resize(index);
+        applyWindow();
+    }
+
+    static QRectF rectAt(const Bytes &params, qsizetype at)
+    {
+        const qreal bottom = params.s16(at);
+        const qreal right = params.s16(at + 2);
+        const qreal top = params.s16(at + 4);
+        const qreal left = params.s16(at + 6);
+        return QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+    }
+
+    static QPolygonF polygonAt(const Bytes &params, qsizetype at, qint64 count)
+    {
+        if (count < 0 || !params.has(at, count * 4))
+            fail(QStringLiteral("a polygon has more points than its record holds"));
+        QPolygonF points;
+        points.reserve(count);
+        for (qint64 i = 0; i < count; ++i)
+            points.append(params.point(at + i * 4));
+        return points;
+    }
+
+    void playPolyPolygon(const Bytes &params)
+    {
+        const quint16 polygons = params.u16(0);
+        if (!params.has(2, qint64(polygons) * 2))
+            fail(QStringLiteral("a polygon set has more polygons than its record holds"));
+        QPainterPath path;
+        qsizetype at = 2 + qsizetype(polygons) * 2;
+        for (quint16 i = 0; i < polygons; ++i) {
+            const quint16 count = params.u16(2 + i * 2);
+            path.addPolygon(polygonAt(params, at, count));
+            path.closeSubpath();
+            at += qsizetype(count) * 4;
+        }
+        fillAndStroke(path);
+    }
+
+    static QPen penAt(const Bytes &params)
+    {
+        const quint16 style = params.u16(0);
+        const qreal width = std::abs(params.s16(2));
+        QPen pen(params.color(6), width);
+        switch (style & 0x0F) {
+        case PenDash: pen.setStyle(Qt::DashLine); break;
+        case PenDot: pen.setStyle(Qt::DotLine); break;
+        case PenDashDot: pen.setStyle(Qt::DashDotLine); break;
+        case PenDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+        case PenNull: pen.setStyle(Qt::NoPen); break;
+        default: pen.setStyle(Qt::SolidLine); break;
+        }
+        const quint16 cap = style & 0x0F00;
+        pen.setCapStyle(cap == 0x0100 ? Qt::SquareCap : cap == 0x0200 ? Qt::FlatCap : Qt::RoundCap);
+        const quint16 join = style & 0xF000;
+        pen.setJoinStyle(join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin);
+        return pen;
+    }
+
+    static BrushSpec patternBrushAt(const Bytes &params)
+    {
+        BrushSpec brush;
+        brush.style = BrushNull;
+        const quint16 style = params.u16(0);
+        if ((style == BrushDibPattern || style == BrushDibPatternPt) && params.u16(2) == dibRgbColors) {
+            brush.pattern = decodeDib(params.from(4)).image;
+            brush.style = BrushDibPatternPt;
+        }
+        return brush;
+    }
+
+    GdiObject &object(quint16 index)
+    {
+        if (index >= objects_.size() || objects_[index].kind == GdiObject::Empty)
+            fail(QStringLiteral("object %1 does not exist").arg(index));
+        return objects_[index];
+    }
+
+    void create(const GdiObject &created)
+    {
+        // A new object takes the lowest free slot of the table.
+        for (GdiObject &slot : objects_) {
+            if (slot.kind == GdiObject::Empty) {
+                slot = created;
+                return;
+            }
+        }
+        fail(QStringLiteral("more objects than the header declares"));
+    }
+
+    void select(quint16 index)
+    {
+        const GdiObject &selected = object(index);
+        if (selected.kind == GdiObject::Pen)
+            state_.pen = selected.pen;
+        else if (selected.kind == GdiObject::Brush)
+            state_.brush = selected.brush;
+    }
+
+    QBrush brush() const
+    {
+        const BrushSpec &spec = state_.brush;
+        switch (spec.style) {
+        case BrushNull: return Qt::NoBrush;
+        case BrushHatched: {
+            static constexpr Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                                         Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+            return QBrush(spec.color, spec.hatch < 6 ? hatches[spec.hatch] : Qt::SolidPattern);
+        }
+        case BrushDibPatternPt: return spec.pattern.isNull() ? QBrush(Qt::NoBrush) : QBrush(spec.pattern);
+        default: return QBrush(spec.color);
+        }
+    }
+
+    void stroke(const QPainterPath &path)
+    {
+        if (state_.pen.style() != Qt::NoPen)
+            painter_.strokePath(path, state_.pen);
+    }
+
+    void fillAndStroke(QPainterPath path)
+    {
+        path.setFillRule(state_.fillRule);
+        if (state_.brush.style == BrushHatched && state_.opaqueBk)
+            painter_.fillPath(path, state_.bkColor);
+        const QBrush fill = brush();
+        if (fill.style() != Qt::NoBrush)
+            painter_.fillPath(path, fill);
+        stroke(path);
+    }
+
+    void blitWithoutBitmap(quint32 rop, QPointF size, QPointF at)
+    {
+        const QRectF target = QRectF(at, QSizeF(size.x(), size.y())).normalized();
+        if (rop == Blackness)
+            painter_.fillRect(target, Qt::black);
+        else if (rop == Whiteness)
+            painter_.fillRect(target, Qt::white);
+        else if (rop == PatCopy && brush().style() != Qt::NoBrush)
+            painter_.fillRect(target, brush());
+    }
+
+    // Raster operations other than a plain copy are drawn as a copy: the masks of clip art
+    // then show as their picture on black rather than not at all.
+    void drawDib(Bytes bits, QPointF source, QPointF sourceSize, QPointF target, QPointF targetSize)
+    {
+        const Dib dib = decodeDib(bits);
+        const int height = dib.image.height();
+        QRect from(int(source.x()), int(source.y()), int(sourceSize.x()), int(sourceSize.y()));
+        from = from.normalized();
+        if (dib.bottomUp)
+            from.moveTop(height - from.top() - from.height());
+        from &= dib.image.rect();
+        if (from.isEmpty() || targetSize.x() == 0 || targetSize.y() == 0)
+            return;
+        const QImage image = dib.image.copy(from).mirrored(targetSize.x() < 0, targetSize.y() < 0);
+        painter_.drawImage(QRectF(target, QSizeF(targetSize.x(), targetSize.y())).normalized(), image);
+    }
+
+    Bytes data_;
+    QImage &canvas_;
+    QPainter painter_;
+    std::vector<GdiObject> objects_;
+    DcState state_;
+    std::vector<DcState> saved_;
+};
+
+} // namespace
+
+WmfReader::WmfReader(QByteArray data) : data_(std::move(data))
+{
+    if (data_.size() > maxFileSize)
+        fail(QStringLiteral("the file is too large"));
+    const Bytes file(data_.constData(), data_.size());
+    qsizetype at = 0;
+
+    if (file.has(0, 4) && file.u32(0) == placeableKey) {
+        if (!file.has(0, placeableHeaderSize))
+            fail(QStringLiteral("the placeable header is cut short"));
+        const int left = file.s16(6);
+        const int top = file.s16(8);
+        const int right = file.s16(10);
+        const int bottom = file.s16(12);
+        const int inch = file.u16(14);
+        if (inch == 0 || left == right || top == bottom)
+            fail(QStringLiteral("the bounding box or its units are empty"));
+        placeable_ = true;
+        bounds_ = QRectF(left, top, right - left, bottom - top);
+        size_ = QSize(qMax(1, qRound(std::abs(right - left) * 96.0 / inch)),
+                      qMax(1, qRound(std::abs(bottom - top) * 96.0 / inch)));
+        at = placeableHeaderSize;
+    }
+
+    if (!file.has(at, standardHeaderSize))
+        fail(QStringLiteral("the header is cut short"));
+    const quint16 type = file.u16(at);
+    const quint16 headerWords = file.u16(at + 2);
+    const quint16 version = file.u16(at + 4);
+    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
+        fail(QStringLiteral("the header is not a metafile header"));
+    objectCount_ = file.u16(at + 10);
+    at += standardHeaderSize;
+
+    bool ended = false;
+    while (!ended) {
+        if (!file.has(at, recordHeaderSize))
+            fail(QStringLiteral("the file ends without an end record"));
+        if (records_.size() >= size_t(maxRecords))
+            fail(QStringLiteral("more than %1 records").arg(maxRecords));
+        const quint64 words = file.u32(at);
+        if (words < 3 || !file.has(at, qint64(words) * 2))
+            fail(QStringLiteral("a record size of %1 words does not fit the file").arg(words));
+        const Record record{file.u16(at + 4), at + recordHeaderSize, qsizetype(words) * 2 - recordHeaderSize};
+        records_.push_back(record);
+        ended = record.function == Eof;
+        at += qsizetype(words) * 2;
+    }
+
+    if (!placeable_) {
+        for (const Record &record : records_) {
+            if (record.function == SetWindowExt) {
+                const Bytes params(data_.constData() + record.offset, record.length);
+                size_ = QSize(std::abs(params.s16(2)), std::abs(params.s16(0)));
+                break;
+            }
+        }
+        if (size_.isEmpty())
+            fail(QStringLiteral("it gives no picture size"));
+    }
+    if (size_.width() > maxSide || size_.height() > maxSide)
+        fail(QStringLiteral("%1 x %2 pixels is too large").arg(size_.width()).arg(size_.height()));
+}
+
+QImage WmfReader::render() const
+{
+    QImage canvas(size_, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        fail(QStringLiteral("no memory for %1 x %2 pixels").arg(size_.width()).arg(size_.height()));
+    canvas.fill(Qt::transparent);
+    {
+        const QRectF window = placeable_ ? bounds_ : QRectF(QPointF(0, 0), QSizeF(size_));
+        Player player(data_, canvas, objectCount_, window);
+        for (const Record &record : records_)
+            player.play(record);
+    }
+    return canvas;
+}
+
+QImage readBmp(QIODevice &device)
+{
+    constexpr qint64 headLimit = fileHeaderSize + 124 + 12 + 256 * 4;
+    const qint64 available = device.size() - device.pos();
+    const QByteArray head = device.peek(qMin(available, headLimit));
+    return decodeBmp(device, head, available);
+}

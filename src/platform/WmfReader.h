@@ -1,0 +1,50 @@
+// Windows metafiles (WMF), which Qt does not read: a small player of the common records
+// into an image, and the checked bitmap decoder that metafiles and BMP files share.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <vector>
+
+class QIODevice;
+
+class WmfReader
+{
+public:
+    // Limits that keep a damaged or hostile file from taking the memory or the time.
+    static constexpr int maxSide = 8192;
+    static constexpr qsizetype maxFileSize = 64 * 1024 * 1024;
+    static constexpr int maxRecords = 200000;
+
+    // Checks the headers and the record structure; throws EInvalidGraphic.
+    explicit WmfReader(QByteArray data);
+
+    // From the placeable header's bounding box at 96 dpi, else from the window extent.
+    QSize size() const { return size_; }
+
+    // Plays the records into a transparent image of size(); throws EInvalidGraphic on a
+    // record that does not hold what it claims.
+    QImage render() const;
+
+    struct Record
+    {
+        quint16 function = 0;
+        qsizetype offset = 0; // of the parameters, in the file
+        qsizetype length = 0; // of the parameters, in bytes
+    };
+
+private:
+    QByteArray data_;
+    std::vector<Record> records_;
+    int objectCount_ = 0;
+    bool placeable_ = false;
+    QRectF bounds_; // logical units, placeable files only
+    QSize size_;
+};
+
+// Decodes a BMP file after checking its headers against the data, so that a short file or
+// absurd dimensions fail instead of decoding into a large, partly blank image. Reads from
+// the device's current position to its end; throws EInvalidGraphic.
+QImage readBmp(QIODevice &device);

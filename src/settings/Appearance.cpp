@@ -1,0 +1,64 @@
+// The options page and the look of the window: the page switch with the key preview,
+// the word's size and capitals, and the colour pop-up menu.
+#include "app/TFormTavukki.h"
+#include "platform/Application.h"
+#include "platform/DBControls.h"
+#include "platform/Dataset.h"
+#include "platform/MaskEdit.h"
+#include "platform/Panel.h"
+#include "platform/TabbedNotebook.h"
+#include "settings/Colors.h"
+#include "settings/FontSize.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <cmath>
+
+void TFormTavukki::ButtonOptiotClick(QObject *)
+{
+    Application::relay([this] { TabbedNotebookOhjaimet->setPageIndex(1); });
+    TabbedNotebookOhjaimet->setVisible(true);
+}
+
+void TFormTavukki::ButtonOptiotOKClick(QObject *)
+{
+    Application::relay([this] { TabbedNotebookOhjaimet->setPageIndex(0); });
+    TabbedNotebookOhjaimet->setVisible(CheckBoxTietokanta->isChecked());
+}
+
+void TFormTavukki::TabbedNotebookOhjaimetChange(QObject *, int NewTab, bool &)
+{
+    FormTavukki->setKeyPreview(NewTab != 1);
+}
+
+void TFormTavukki::MaskEditFontChange(QObject *)
+{
+    const int size = fontSizeOf(MaskEditFont->Text());
+    QFont font = DBEditSana->font();
+    if (size == 0) {
+        // No usable size: the face at the desktop's default height.
+        font.setPointSizeF(QApplication::font().pointSizeF());
+    } else {
+        font.setPixelSize(std::max(1, int(std::lround(std::abs(size) * logicalDpiY() / 72.0))));
+    }
+    DBEditSana->setFont(font);
+    DBEditSana->resize(DBEditSana->width(), DBEditSana->autoSizeHeight());
+    PanelSana->resize(PanelSana->width(), DBEditSana->height());
+}
+
+void TFormTavukki::PanelSanaResize(QObject *)
+{
+    DBEditSana->resize(PanelSana->width(), DBEditSana->height());
+}
+
+void TFormTavukki::CheckBoxIsotkirjaimetClick(QObject *)
+{
+    DBEditSana->setCharCase(CheckBoxIsotkirjaimet->isChecked() ? CharCase::Upper : CharCase::Normal);
+    QueryTavukki->Refresh();
+}
+
+void TFormTavukki::PopupVariClick(QObject *)
+{
+    ChooseControlColor(PopupComponent(), ColorDialogVari);
+}

@@ -1,0 +1,462 @@
+// The settings file on real files in a temporary working folder: the integer rule, the
+// exact layout written from nothing, round trips, editor-made files and failed writes.
+#include "TestMain.h"
+
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+const QString iniName = QStringLiteral(".\\TAVUK.INI");
+
+void put(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contents(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList folderEntries()
+{
+    return QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+} // namespace
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void integerRule_data();
+    void integerRule();
+    void layoutFromNothing();
+    void roundTrip_data();
+    void roundTrip();
+    void limits();
+    void readsTheFileEachTime();
+    void readEditorFiles_data();
+    void readEditorFiles();
+    void writeKeepsOtherLines_data();
+    void writeKeepsOtherLines();
+    void integerAndFlagReads_data();
+    void integerAndFlagReads();
+    void writeFailure_data();
+    void writeFailure();
+
+private:
+    QString oldCurrent_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestIniFile::init()
+{
+    oldCurrent_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+}
+
+void TestIniFile::cleanup()
+{
+    QDir::setCurrent(oldCurrent_);
+    dir_.reset();
+}
+
+void TestIniFile::integerRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("converts");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("1") << "1" << true << 1;
+    QTest::newRow("2") << "2" << true << 2;
+    QTest::newRow("-1") << "-1" << true << -1;
+    QTest::newRow("+7") << "+7" << true << 7;
+    QTest::newRow("$1") << "$1" << true << 1;
+    QTest::newRow("0x1") << "0x1" << true << 1;
+    QTest::newRow("0") << "0" << true << 0;
+    QTest::newRow("00") << "00" << true << 0;
+    QTest::newRow("$0") << "$0" << true << 0;
+    QTest::newRow("yes") << "yes" << false << 0;
+    QTest::newRow("true") << "true" << false << 0;
+    QTest::newRow("1x") << "1x" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("blank") << " " << false << 0;
+    QTest::newRow("lone $") << "$" << false << 0;
+    QTest::newRow("lone sign") << "-" << false << 0;
+    QTest::newRow("lone 0x") << "0x" << false << 0;
+    QTest::newRow("trailing blank") << "1 " << false << 0;
+    QTest::newRow("$FF") << "$FF" << true << 255;
+    QTest::newRow("$ff") << "$ff" << true << 255;
+    QTest::newRow("0xff") << "0xff" << true << 255;
+    QTest::newRow("0XFF") << "0XFF" << true << 255;
+    QTest::newRow("255") << "255" << true << 255;
+    QTest::newRow("$FFFFFFF0") << "$FFFFFFF0" << true << -16;
+    QTest::newRow("-16") << "-16" << true << -16;
+    QTest::newRow("$FFFFFFFE") << "$FFFFFFFE" << true << -2;
+    QTest::newRow("-2") << "-2" << true << -2;
+    QTest::newRow("nine hex digits") << "$1FFFFFFFF" << false << 0;
+    QTest::newRow("leading zero not significant") << "$0FFFFFFFF" << true << -1;
+    QTest::newRow("many leading zeros") << "$000000000010" << true << 16;
+    QTest::newRow("signed hex") << "-$10" << true << -16;
+    QTest::newRow("sign before 0x") << "-0x10" << false << 0;
+    QTest::newRow("blank before 0x") << " 0x10" << false << 0;
+    QTest::newRow("leading blanks") << " 12" << true << 12;
+    QTest::newRow("hex letter in decimal") << "1F" << false << 0;
+    QTest::newRow("int max") << "2147483647" << true << 2147483647;
+    QTest::newRow("int max + 1") << "2147483648" << false << 0;
+    QTest::newRow("int min") << "-2147483648" << true << int(-2147483647 - 1);
+    QTest::newRow("int min - 1") << "-2147483649" << false << 0;
+    QTest::newRow("huge decimal") << "99999999999999999999" << false << 0;
+}
+
+void TestIniFile::integerRule()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, converts);
+    QFETCH(int, value);
+
+    const std::optional<qint32> result = readProfileInteger(text);
+    QCOMPARE(result.has_value(), converts);
+    if (converts)
+        QCOMPARE(*result, value);
+}
+
+void TestIniFile::layoutFromNothing()
+{
+    const auto saveAll = [] {
+        IniFile options(iniName);
+        options.WriteBool(QStringLiteral("Options"), QStringLiteral("Välilyönti arpoo"), false);
+        options.WriteString(QStringLiteral("Colors"), QStringLiteral("form"), QStringLiteral("$FFFFFFF0"));
+
+        IniFile set(iniName);
+        const QString section = QStringLiteral("Options 1");
+        set.WriteString(section, QStringLiteral("Taso"), QStringLiteral("1"));
+        set.WriteString(section, QStringLiteral("Taso 2"), QStringLiteral("9"));
+        set.WriteString(section, QStringLiteral("Font"), QStringLiteral("140"));
+        set.WriteString(section, QStringLiteral("Arvottavat"), QString());
+        for (const char *key : {"Isot kirjaimet", "Tietokanta", "Kuva", "Ääni", "Sana", "Iso kirjain",
+                                "Pieni kirjain", "Kuva 2", "Ääni 2", "Sana 2", "Iso kirjain 2",
+                                "Pieni kirjain 2", "Kysymys", "Hyvä"})
+            set.WriteBool(section, QString::fromUtf8(key), true);
+    };
+
+    const QByteArray expected = "[Options]\r\n"
+                                "V\xE4lily\xF6nti arpoo=0\r\n"
+                                "\r\n"
+                                "[Colors]\r\n"
+                                "form=$FFFFFFF0\r\n"
+                                "\r\n"
+                                "[Options 1]\r\n"
+                                "Taso=1\r\n"
+                                "Taso 2=9\r\n"
+                                "Font=140\r\n"
+                                "Arvottavat=\r\n"
+                                "Isot kirjaimet=1\r\n"
+                                "Tietokanta=1\r\n"
+                                "Kuva=1\r\n"
+                                "\xC4\xE4ni=1\r\n"
+                                "Sana=1\r\n"
+                                "Iso kirjain=1\r\n"
+                                "Pieni kirjain=1\r\n"
+                                "Kuva 2=1\r\n"
+                                "\xC4\xE4ni 2=1\r\n"
+                                "Sana 2=1\r\n"
+                                "Iso kirjain 2=1\r\n"
+                                "Pieni kirjain 2=1\r\n"
+                                "Kysymys=1\r\n"
+                                "Hyv\xE4=1\r\n";
+
+    saveAll();
+    QCOMPARE(folderEntries(), QStringList{QStringLiteral("TAVUK.INI")});
+    QCOMPARE(contents(QStringLiteral("TAVUK.INI")), expected);
+
+    // A second close with the same values replaces each value where it stands.
+    saveAll();
+    QCOMPARE(contents(QStringLiteral("TAVUK.INI")), expected);
+}
+
+void TestIniFile::roundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("letter set") << QStringLiteral("ÅÄÖ") << QByteArray("Arvottavat=\xC5\xC4\xD6");
+    QTest::newRow("leading blank") << QStringLiteral(" A") << QByteArray("Arvottavat=\" A\"");
+    QTest::newRow("leading blank, digits") << QStringLiteral(" 90") << QByteArray("Arvottavat=\" 90\"");
+    QTest::newRow("trailing blank") << QStringLiteral("A ") << QByteArray("Arvottavat=\"A \"");
+    QTest::newRow("only a blank") << QStringLiteral(" ") << QByteArray("Arvottavat=\" \"");
+    QTest::newRow("inner blank") << QStringLiteral("a b") << QByteArray("Arvottavat=a b");
+    QTest::newRow("empty") << QString() << QByteArray("Arvottavat=");
+    QTest::newRow("quoted text") << QStringLiteral("\"x\"") << QByteArray("Arvottavat=\"\"x\"\"");
+    QTest::newRow("one quote") << QStringLiteral("\"x") << QByteArray("Arvottavat=\"x");
+    QTest::newRow("equals sign") << QStringLiteral("a=b") << QByteArray("Arvottavat=a=b");
+}
+
+void TestIniFile::roundTrip()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, line);
+
+    IniFile(iniName).WriteString(QStringLiteral("Options 1"), QStringLiteral("Arvottavat"), value);
+    QCOMPARE(contents(QStringLiteral("TAVUK.INI")), "[Options 1]\r\n" + line + "\r\n");
+    QCOMPARE(IniFile(iniName).ReadString(QStringLiteral("Options 1"), QStringLiteral("Arvottavat"),
+                                         QStringLiteral("default")),
+             value);
+}
+
+void TestIniFile::limits()
+{
+    IniFile ini(iniName);
+    const QString longValue(300, u'x');
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("value"), longValue);
+    QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("value"), QString()), longValue.left(255));
+
+    // Names are used up to 127 characters: a different tail names the same key.
+    const QString stem(127, u'k');
+    ini.WriteString(QStringLiteral("A"), stem + QStringLiteral("one"), QStringLiteral("1"));
+    QCOMPARE(ini.ReadString(QStringLiteral("A"), stem + QStringLiteral("two"), QString()), QStringLiteral("1"));
+    QVERIFY(contents(QStringLiteral("TAVUK.INI")).endsWith("\r\n" + stem.toLatin1() + "=1\r\n"));
+}
+
+void TestIniFile::readsTheFileEachTime()
+{
+    const IniFile reader(iniName);
+    QCOMPARE(reader.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("none")),
+             QStringLiteral("none"));
+    put(QStringLiteral("TAVUK.INI"), "[A]\r\nk=1\r\n");
+    QCOMPARE(reader.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("none")),
+             QStringLiteral("1"));
+    IniFile(iniName).WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2"));
+    QCOMPARE(reader.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("none")),
+             QStringLiteral("2"));
+}
+
+void TestIniFile::readEditorFiles_data()
+{
+    QTest::addColumn<QString>("diskName");
+    QTest::addColumn<QByteArray>("bytes"); // null: no file
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    const QString ini = QStringLiteral("TAVUK.INI");
+    const QString a = QStringLiteral("A");
+    const QString k = QStringLiteral("key");
+    const QString def = QStringLiteral("default");
+
+    QTest::newRow("no file") << ini << QByteArray() << a << k << def;
+    QTest::newRow("file name in another case") << QStringLiteral("tavuk.ini") << QByteArray("[A]\r\nkey=v\r\n")
+                                               << a << k << QStringLiteral("v");
+    QTest::newRow("names in another case") << ini << QByteArray("[options 1]\r\nTASO=5\r\n")
+                                           << QStringLiteral("Options 1") << QStringLiteral("Taso")
+                                           << QStringLiteral("5");
+    QTest::newRow("non-ASCII names in another case")
+        << ini << QByteArray("[OPTIONS]\r\nV\xC4LILY\xD6NTI ARPOO=1\r\n") << QStringLiteral("Options")
+        << QStringLiteral("Välilyönti arpoo") << QStringLiteral("1");
+    QTest::newRow("sharp s folds to ss") << ini << QByteArray("[A]\r\nSTRASSE=1\r\n") << a
+                                         << QStringLiteral("Straße") << QStringLiteral("1");
+    QTest::newRow("blanks around = and value") << ini << QByteArray("  [ A ]  \r\n  key \t=   v w  \r\n") << a
+                                               << k << QStringLiteral("v w");
+    QTest::newRow("comments skipped") << ini << QByteArray("; top\r\n[A]\r\n;key=1\r\n  ; key=2\r\nkey=3\r\n")
+                                      << a << k << QStringLiteral("3");
+    QTest::newRow("commented key only") << ini << QByteArray("[A]\r\n;key=1\r\n") << a << k << def;
+    QTest::newRow("LF line ends") << ini << QByteArray("[B]\nkey=b\n[A]\nkey=v\n") << a << k
+                                  << QStringLiteral("v");
+    QTest::newRow("no final newline") << ini << QByteArray("[A]\r\nkey=v") << a << k << QStringLiteral("v");
+    QTest::newRow("empty value is not the default") << ini << QByteArray("[A]\r\nkey=\r\n") << a << k
+                                                    << QString();
+    QTest::newRow("quoted value") << ini << QByteArray("[A]\r\nkey = \" v \" \r\n") << a << k
+                                  << QStringLiteral(" v ");
+    QTest::newRow("key of another section") << ini << QByteArray("[A]\r\n[B]\r\nkey=b\r\n") << a << k << def;
+    QTest::newRow("key before any section") << ini << QByteArray("key=x\r\n[A]\r\n") << a << k << def;
+    QTest::newRow("first of repeated keys") << ini << QByteArray("[A]\r\nkey=1\r\nkey=2\r\n") << a << k
+                                            << QStringLiteral("1");
+    QTest::newRow("Windows-1252") << ini << QByteArray("[A]\r\nkey=\xC4\xD6\x80\r\n") << a << k
+                                  << QStringLiteral("ÄÖ€");
+    QTest::newRow("UTF-8") << ini << QByteArray("[A]\nkey=\xC3\x85\xC3\x84\xE2\x82\xAC\n") << a << k
+                           << QStringLiteral("ÅÄ€");
+    QTest::newRow("UTF-8 with BOM") << ini << QByteArray("\xEF\xBB\xBF[A]\r\nkey=\xC3\x96\r\n") << a << k
+                                    << QStringLiteral("Ö");
+    QTest::newRow("UTF-8 names") << ini << QByteArray("[Options]\nV\xC3\xA4lily\xC3\xB6nti arpoo=1\n")
+                                 << QStringLiteral("Options") << QStringLiteral("Välilyönti arpoo")
+                                 << QStringLiteral("1");
+}
+
+void TestIniFile::readEditorFiles()
+{
+    QFETCH(QString, diskName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    if (!bytes.isNull())
+        put(diskName, bytes);
+    QCOMPARE(IniFile(iniName).ReadString(section, key, QStringLiteral("default")), expected);
+}
+
+void TestIniFile::writeKeepsOtherLines_data()
+{
+    QTest::addColumn<QString>("diskName");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString ini = QStringLiteral("TAVUK.INI");
+    const QString a = QStringLiteral("A");
+    const QString k = QStringLiteral("key");
+    const QString v = QStringLiteral("new");
+
+    QTest::newRow("value replaced in place")
+        << ini << QByteArray("; c\r\n[A]\r\nx=1\r\nkey=old\r\ny=2\r\n\r\n[B]\r\nkey=b\r\n") << a << k << v
+        << QByteArray("; c\r\n[A]\r\nx=1\r\nkey=new\r\ny=2\r\n\r\n[B]\r\nkey=b\r\n");
+    QTest::newRow("key spelling of the file kept")
+        << ini << QByteArray("[options]\r\n  V\xC4LILY\xD6NTI ARPOO = 0\r\n") << QStringLiteral("Options")
+        << QStringLiteral("Välilyönti arpoo") << QStringLiteral("1")
+        << QByteArray("[options]\r\nV\xC4LILY\xD6NTI ARPOO=1\r\n");
+    QTest::newRow("new key after the last key of its section")
+        << ini << QByteArray("[A]\r\nx=1\r\n; tail\r\n\r\n[B]\r\ny=2\r\n") << a << k << v
+        << QByteArray("[A]\r\nx=1\r\nkey=new\r\n; tail\r\n\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("new key in an empty section") << ini << QByteArray("[A]\r\n\r\n[B]\r\n") << a << k << v
+                                                 << QByteArray("[A]\r\nkey=new\r\n\r\n[B]\r\n");
+    QTest::newRow("new key in the first of repeated sections")
+        << ini << QByteArray("[A]\r\nx=1\r\n[B]\r\n[a]\r\ny=2\r\n") << a << k << v
+        << QByteArray("[A]\r\nx=1\r\nkey=new\r\n[B]\r\n[a]\r\ny=2\r\n");
+    QTest::newRow("new section at the end") << ini << QByteArray("[B]\r\ny=2\r\n") << a << k << v
+                                            << QByteArray("[B]\r\ny=2\r\n\r\n[A]\r\nkey=new\r\n");
+    QTest::newRow("new section after an empty line") << ini << QByteArray("[B]\r\ny=2\r\n\r\n") << a << k << v
+                                                     << QByteArray("[B]\r\ny=2\r\n\r\n[A]\r\nkey=new\r\n");
+    QTest::newRow("LF file stays LF") << ini << QByteArray("[B]\ny=2\n[A]\nx=1\n") << a << k << v
+                                      << QByteArray("[B]\ny=2\n[A]\nx=1\nkey=new\n");
+    QTest::newRow("no final newline") << ini << QByteArray("[B]\r\ny=2") << a << k << v
+                                      << QByteArray("[B]\r\ny=2\r\n\r\n[A]\r\nkey=new\r\n");
+    QTest::newRow("file name in another case") << QStringLiteral("Tavuk.ini") << QByteArray("[A]\r\nkey=1\r\n")
+                                               << a << k << v << QByteArray("[A]\r\nkey=new\r\n");
+    QTest::newRow("Windows-1252 lines kept byte for byte")
+        << ini << QByteArray("[B]\r\nz=\xC4\x81\x8D\x9D\r\n") << a << k << QStringLiteral("Ä")
+        << QByteArray("[B]\r\nz=\xC4\x81\x8D\x9D\r\n\r\n[A]\r\nkey=\xC4\r\n");
+    QTest::newRow("UTF-8 rewritten in Windows-1252")
+        << ini << QByteArray("[A]\nk=\xC3\xA4\n; \xC3\xB6\xE2\x82\xAC\n") << a << k << QStringLiteral("Å")
+        << QByteArray("[A]\nk=\xE4\nkey=\xC5\n; \xF6\x80\n");
+    QTest::newRow("UTF-8 with BOM rewritten in Windows-1252")
+        << ini << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xC3\xA4\r\n") << a << k << v
+        << QByteArray("[A]\r\nk=\xE4\r\nkey=new\r\n");
+}
+
+void TestIniFile::writeKeepsOtherLines()
+{
+    QFETCH(QString, diskName);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    put(diskName, before);
+    IniFile(iniName).WriteString(section, key, value);
+    QCOMPARE(folderEntries(), QStringList{diskName});
+    QCOMPARE(contents(diskName), after);
+    QCOMPARE(IniFile(iniName).ReadString(section, key, QStringLiteral("default")), value);
+}
+
+void TestIniFile::integerAndFlagReads_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("integer"); // read with the default -2
+    QTest::addColumn<bool>("flagDefaultTrue");
+    QTest::addColumn<bool>("flagDefaultFalse");
+
+    QTest::newRow("missing key") << QByteArray("other=1") << -2 << true << false;
+    QTest::newRow("zero") << QByteArray("key=0") << 0 << false << false;
+    QTest::newRow("two") << QByteArray("key=2") << 2 << true << true;
+    QTest::newRow("colour with blanks in the file") << QByteArray("key =  $FF  ") << 255 << true << true;
+    QTest::newRow("quoted leading blank") << QByteArray("key=\" 12\"") << 12 << true << true;
+    QTest::newRow("word") << QByteArray("key=yes") << -2 << true << false;
+    QTest::newRow("empty value") << QByteArray("key=") << -2 << true << false;
+    QTest::newRow("nine hex digits") << QByteArray("key=$1FFFFFFFF") << -2 << true << false;
+}
+
+void TestIniFile::integerAndFlagReads()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, integer);
+    QFETCH(bool, flagDefaultTrue);
+    QFETCH(bool, flagDefaultFalse);
+
+    put(QStringLiteral("TAVUK.INI"), "[A]\r\n" + line + "\r\n");
+    const IniFile ini(iniName);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("key"), -2), integer);
+    QCOMPARE(ini.ReadBool(QStringLiteral("A"), QStringLiteral("key"), true), flagDefaultTrue);
+    QCOMPARE(ini.ReadBool(QStringLiteral("A"), QStringLiteral("key"), false), flagDefaultFalse);
+}
+
+void TestIniFile::writeFailure_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("refusingWriter");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("writer refuses") << iniName << true << QStringLiteral("Unable to write to .\\TAVUK.INI");
+    QTest::newRow("no such folder") << QStringLiteral("missing\\TAVUK.INI") << false
+                                    << QStringLiteral("Unable to write to missing\\TAVUK.INI");
+    QTest::newRow("file is a folder") << QStringLiteral(".\\folder.ini") << false
+                                      << QStringLiteral("Unable to write to .\\folder.ini");
+}
+
+void TestIniFile::writeFailure()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, refusingWriter);
+    QFETCH(QString, message);
+
+    const QByteArray old = "; keep\r\n[Options]\r\nV\xE4lily\xF6nti arpoo=1\r\n";
+    put(QStringLiteral("tavuk.ini"), old);
+    QVERIFY(QDir::current().mkdir(QStringLiteral("folder.ini")));
+
+    QString writtenPath;
+    QByteArray writtenBytes;
+    IniFile::Writer writer;
+    if (refusingWriter)
+        writer = [&](const QString &hostPath, const QByteArray &bytes) {
+            writtenPath = hostPath;
+            writtenBytes = bytes;
+            return false;
+        };
+    IniFile ini(fileName, writer);
+
+    bool raised = false;
+    try {
+        ini.WriteBool(QStringLiteral("Options"), QStringLiteral("Välilyönti arpoo"), false);
+    } catch (const EIniFileException &e) {
+        raised = true;
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.className(), "EIniFileException");
+    }
+    QVERIFY(raised);
+    QCOMPARE(contents(QStringLiteral("tavuk.ini")), old);
+    QCOMPARE(folderEntries(), (QStringList{QStringLiteral("folder.ini"), QStringLiteral("tavuk.ini")}));
+    if (refusingWriter) {
+        QCOMPARE(writtenPath, QStringLiteral("./tavuk.ini"));
+        QCOMPARE(writtenBytes, QByteArray("; keep\r\n[Options]\r\nV\xE4lily\xF6nti arpoo=0\r\n"));
+    }
+}
+
+TAVUKKI_TEST_MAIN(TestIniFile)
+
+#include "tst_inifile.moc"
