@@ -12,6 +12,10 @@
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
         selectMediaBackend();                                         \
         Application app(argc, argv);                                  \
+        /* A modal box would stop the run; a test that expects one sets its own. */ \
+        app.setErrorReporter([](const QString &caption, const QString &text) { \
+            qWarning("error box %s: %s", qPrintable(caption), qPrintable(text)); \
+        });                                                           \
         TestClass test;                                               \
         return QTest::qExec(&test, argc, argv);                       \
     }

@@ -130,7 +130,8 @@ Document parse(QByteArray bytes)
         }
     if (bom || nonAscii) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        const QString unused = decoder.decode(bytes);
+        // The decoder runs when its result becomes a QString, and reports errors after that.
+        const QString decoded = decoder.decode(bytes);
         doc.utf8 = !decoder.hasError();
     }
 

@@ -409,20 +409,23 @@ void TestIniFile::integerAndFlagReads()
 void TestIniFile::writeFailure_data()
 {
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<bool>("refusingWriter");
+    QTest::addColumn<QString>("writer"); // empty: the default one
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("writer refuses") << iniName << true << QStringLiteral("Unable to write to .\\TAVUK.INI");
-    QTest::newRow("no such folder") << QStringLiteral("missing\\TAVUK.INI") << false
+    QTest::newRow("writer refuses") << iniName << "refuses"
+                                    << QStringLiteral("Unable to write to .\\TAVUK.INI");
+    QTest::newRow("no such folder") << QStringLiteral("missing\\TAVUK.INI") << QString()
                                     << QStringLiteral("Unable to write to missing\\TAVUK.INI");
-    QTest::newRow("file is a folder") << QStringLiteral(".\\folder.ini") << false
-                                      << QStringLiteral("Unable to write to .\\folder.ini");
+    // A folder stands for a file that cannot be read: it must not be replaced by one that
+    // lacks its lines.
+    QTest::newRow("file unreadable") << QStringLiteral(".\\folder.ini") << "accepts"
+                                     << QStringLiteral("Unable to write to .\\folder.ini");
 }
 
 void TestIniFile::writeFailure()
 {
     QFETCH(QString, fileName);
-    QFETCH(bool, refusingWriter);
+    QFETCH(QString, writer);
     QFETCH(QString, message);
 
     const QByteArray old = "; keep\r\n[Options]\r\nV\xE4lily\xF6nti arpoo=1\r\n";
@@ -431,14 +434,14 @@ void TestIniFile::writeFailure()
 
     QString writtenPath;
     QByteArray writtenBytes;
-    IniFile::Writer writer;
-    if (refusingWriter)
-        writer = [&](const QString &hostPath, const QByteArray &bytes) {
+    IniFile::Writer fake;
+    if (!writer.isEmpty())
+        fake = [&](const QString &hostPath, const QByteArray &bytes) {
             writtenPath = hostPath;
             writtenBytes = bytes;
-            return false;
+            return writer == u"accepts";
         };
-    IniFile ini(fileName, writer);
+    IniFile ini(fileName, fake);
 
     bool raised = false;
     try {
@@ -451,7 +454,7 @@ void TestIniFile::writeFailure()
     QVERIFY(raised);
     QCOMPARE(contents(QStringLiteral("tavuk.ini")), old);
     QCOMPARE(folderEntries(), (QStringList{QStringLiteral("folder.ini"), QStringLiteral("tavuk.ini")}));
-    if (refusingWriter) {
+    if (writer == u"refuses") {
         QCOMPARE(writtenPath, QStringLiteral("./tavuk.ini"));
         QCOMPARE(writtenBytes, QByteArray("; keep\r\n[Options]\r\nV\xE4lily\xF6nti arpoo=0\r\n"));
     }
