@@ -15,7 +15,7 @@ packages=(
   # sample lesson
   espeak-ng ffmpeg sqlite3
   # real-window tests and screenshots
-  xvfb openbox xdotool imagemagick x11-utils
+  xvfb openbox xdotool xclip imagemagick x11-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -1,0 +1,212 @@
+// The X session of the end-to-end tests; see XSession.h.
+#include "XSession.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QRegularExpression>
+#include <QThread>
+#include <unistd.h>
+
+XSession::XSession()
+{
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        error_ = QStringLiteral("no pipe");
+        return;
+    }
+    xvfb_ = std::make_unique<QProcess>();
+    // Xvfb writes the display number it chose to the descriptor, so parallel runs never clash.
+    xvfb_->setChildProcessModifier([fd = fds[1], rd = fds[0]] {
+        ::close(rd);
+        ::dup2(fd, 3);
+    });
+    xvfb_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
+                                         QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                         QStringLiteral("tcp")});
+    ::close(fds[1]);
+    if (!xvfb_->waitForStarted(10000)) {
+        ::close(fds[0]);
+        error_ = QStringLiteral("Xvfb did not start: ") + xvfb_->errorString();
+        return;
+    }
+    QByteArray number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        number.append(c);
+    ::close(fds[0]);
+    if (number.isEmpty()) {
+        error_ = QStringLiteral("Xvfb gave no display");
+        return;
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number);
+
+    wm_ = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    wm_->setProcessEnvironment(env);
+    wm_->start(QStringLiteral("openbox"), {});
+    if (!wm_->waitForStarted(10000)) {
+        error_ = QStringLiteral("openbox did not start");
+        display_.clear();
+        return;
+    }
+    // The window manager owns the screen once it answers for it.
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        int code = 1;
+        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &code);
+        if (code == 0 && !run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                              .contains(u"not found"))
+            break;
+        QThread::msleep(100);
+    }
+}
+
+XSession::~XSession()
+{
+    for (auto *p : {program_.get(), wm_.get(), xvfb_.get()}) {
+        if (p && p->state() != QProcess::NotRunning) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(2000);
+            }
+        }
+    }
+}
+
+bool XSession::start(const QString &program, const QString &folder)
+{
+    program_ = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program_->setProcessEnvironment(env);
+    program_->setWorkingDirectory(folder);
+    program_->start(program, {});
+    return program_->waitForStarted(10000);
+}
+
+int XSession::waitForExit(int msecs)
+{
+    if (!program_ || !program_->waitForFinished(msecs))
+        return -1;
+    return program_->exitStatus() == QProcess::NormalExit ? program_->exitCode() : -1;
+}
+
+QString XSession::run(const QString &tool, const QStringList &arguments, int *exitCode, int msecs)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    p.setProcessEnvironment(env);
+    p.start(tool, arguments);
+    const bool finished = p.waitForStarted(5000) && p.waitForFinished(msecs);
+    if (!finished)
+        p.kill();
+    if (exitCode)
+        *exitCode = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString XSession::waitForWindow(const QString &name, int msecs)
+{
+    QDeadlineTimer deadline(msecs);
+    while (!deadline.hasExpired()) {
+        const QString ids = run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("$")});
+        if (!ids.isEmpty())
+            return ids.split(u'\n').first();
+        if (program_ && program_->state() == QProcess::NotRunning)
+            return QString();
+        QThread::msleep(100);
+    }
+    return QString();
+}
+
+QRect XSession::geometry(const QString &window)
+{
+    const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QRect r;
+    for (const QString &line : out.split(u'\n')) {
+        const auto parts = line.split(u'=');
+        if (parts.size() != 2)
+            continue;
+        const int v = parts[1].toInt();
+        if (parts[0] == u"X") r.moveLeft(v);
+        else if (parts[0] == u"Y") r.moveTop(v);
+        else if (parts[0] == u"WIDTH") r.setWidth(v);
+        else if (parts[0] == u"HEIGHT") r.setHeight(v);
+    }
+    return r;
+}
+
+bool XSession::activate(const QString &window)
+{
+    int code = 1;
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, &code);
+    return code == 0;
+}
+
+bool XSession::key(const QString &keys)
+{
+    int code = 1;
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), keys}, &code);
+    QThread::msleep(150);
+    return code == 0;
+}
+
+bool XSession::click(int x, int y, int button)
+{
+    int code = 1;
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                                    QStringLiteral("click"), QString::number(button)},
+        &code);
+    QThread::msleep(150);
+    return code == 0;
+}
+
+QImage XSession::screenshot(const QString &savePath)
+{
+    const QString path = savePath.isEmpty() ? QDir::temp().filePath(QStringLiteral("tavukki-e2e-%1.png").arg(::getpid()))
+                                            : savePath;
+    int code = 1;
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}, &code);
+    QImage image(path);
+    if (savePath.isEmpty())
+        QFile::remove(path);
+    return image;
+}
+
+QString XSession::clipboard()
+{
+    return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+}
+
+QString sampleLessonFolder()
+{
+    const QString folder = QStringLiteral(TAVUKKI_SAMPLE_LESSON);
+    return QFileInfo::exists(QDir(folder).filePath(QStringLiteral("tavuk.sqlite"))) ? folder : QString();
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir source(from);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(source.relativeFilePath(file));
+        if (QFileInfo(file).fileName().compare(QStringLiteral("TAVUK.INI"), Qt::CaseInsensitive) == 0)
+            continue;
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}

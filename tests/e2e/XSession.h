@@ -1,0 +1,53 @@
+// A real X session for end-to-end tests: Xvfb with the openbox window manager, the real
+// program started in a folder of its own, and xdotool, xclip and ImageMagick to type,
+// read and look at it as a person would.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class XSession
+{
+public:
+    XSession();
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool ok() const { return !display_.isEmpty(); }
+    QString error() const { return error_; }
+    QString display() const { return display_; }
+    QSize screenSize() const { return {1280, 800}; }
+
+    // Starts the program in the folder; it runs until closed or the session ends.
+    bool start(const QString &program, const QString &folder);
+    QProcess &program() { return *program_; }
+    // Waits for the program to end; its exit code, or -1 on a time-out or a crash.
+    int waitForExit(int msecs = 30000);
+
+    // The id of the first window whose name matches exactly, waiting up to msecs.
+    QString waitForWindow(const QString &name, int msecs = 30000);
+    QRect geometry(const QString &window);
+    bool activate(const QString &window);
+
+    // xdotool's names: "k", "space", "Return", "alt+F4", "adiaeresis".
+    bool key(const QString &keys);
+    bool click(int x, int y, int button = 1);
+    QImage screenshot(const QString &savePath = QString());
+    QString clipboard();
+
+    // Runs a helper tool on this display; its standard output.
+    QString run(const QString &tool, const QStringList &arguments, int *exitCode = nullptr, int msecs = 20000);
+
+private:
+    std::unique_ptr<QProcess> xvfb_, wm_, program_;
+    QString display_, error_;
+};
+
+// Where the set-up made the sample lesson, or empty when it has not been made.
+QString sampleLessonFolder();
+// Copies a lesson folder into a new one, so that a test's settings file stays its own.
+bool copyFolder(const QString &from, const QString &to);
