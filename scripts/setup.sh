@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what the primer needs, builds it, and makes the sample lesson in lesson/.
+# The lesson is made again only when its word list or its generator has changed.
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${TAVUKKI_BUILD_DIR:-$repo/build}
+
+bash "$repo/scripts/install-deps.sh"
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+lesson=$repo/lesson
+table=$lesson/tavuk.sqlite
+generator=$build/tools/tavukki-make-lesson
+if [ ! -f "$table" ] || [ "$repo/data/sample/words.csv" -nt "$table" ] || [ "$generator" -nt "$table" ]; then
+  echo "Making the sample lesson in $lesson ..."
+  TAVUKKI_BUILD_DIR=$build bash "$repo/data/sample/make-lesson.sh" "$lesson"
+fi
