@@ -20,6 +20,7 @@
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoWidget>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -31,7 +32,7 @@ void selectMediaBackend()
 
 namespace {
 
-enum class Device { none, sound, video };
+enum class Device { None, Sound, Video };
 
 struct DeviceForExtension
 {
@@ -41,12 +42,17 @@ struct DeviceForExtension
 
 // The only place that says which files the player opens, and how.
 constexpr std::array deviceTable{
-    DeviceForExtension{"wav", Device::sound},   DeviceForExtension{"ogg", Device::sound},
-    DeviceForExtension{"oga", Device::sound},   DeviceForExtension{"flac", Device::sound},
-    DeviceForExtension{"mp3", Device::sound},   DeviceForExtension{"avi", Device::video},
-    DeviceForExtension{"mp4", Device::video},   DeviceForExtension{"webm", Device::video},
-    DeviceForExtension{"ogv", Device::video},   DeviceForExtension{"mpg", Device::video},
-    DeviceForExtension{"mkv", Device::video},
+    DeviceForExtension{"wav", Device::Sound},
+    DeviceForExtension{"ogg", Device::Sound},
+    DeviceForExtension{"oga", Device::Sound},
+    DeviceForExtension{"flac", Device::Sound},
+    DeviceForExtension{"mp3", Device::Sound},
+    DeviceForExtension{"avi", Device::Video},
+    DeviceForExtension{"mp4", Device::Video},
+    DeviceForExtension{"webm", Device::Video},
+    DeviceForExtension{"ogv", Device::Video},
+    DeviceForExtension{"mpg", Device::Video},
+    DeviceForExtension{"mkv", Device::Video},
 };
 
 Device deviceFor(const QString &dataPath)
@@ -55,13 +61,13 @@ Device deviceFor(const QString &dataPath)
     const QString name = dataPath.mid(separator + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
-        return Device::none;
+        return Device::None;
     const QString extension = name.mid(dot + 1);
     for (const auto &entry : deviceTable) {
         if (extension.compare(QLatin1String(entry.extension), Qt::CaseInsensitive) == 0)
             return entry.device;
     }
-    return Device::none;
+    return Device::None;
 }
 
 } // namespace
@@ -88,7 +94,7 @@ void MediaPlayer::Open()
     release();
 
     const Device device = deviceFor(fileName_);
-    if (device == Device::none)
+    if (device == Device::None)
         throw EMCIDeviceError(QStringLiteral("No media device plays the file \"%1\"").arg(fileName_));
     const QFileInfo file(paths::resolve(fileName_));
     if (!file.isFile())
@@ -98,7 +104,7 @@ void MediaPlayer::Open()
 
     player_ = new QMediaPlayer(this);
     player_->setAudioOutput(new QAudioOutput(player_));
-    if (device == Device::video && display_) {
+    if (device == Device::Video && display_) {
         videoPanel_ = display_;
         video_ = new QVideoWidget(videoPanel_);
         video_->setGeometry(videoPanel_->rect());
@@ -195,13 +201,14 @@ void MediaPlayer::release()
     failed_ = false;
     if (QMediaPlayer *player = std::exchange(player_, nullptr)) {
         player->disconnect(this);
-        player->setParent(nullptr);
+        player->stop();
+        delete player;
     }
     if (videoPanel_)
         videoPanel_->removeEventFilter(this);
     videoPanel_ = nullptr;
     if (video_) {
         video_->hide();
-
+        delete video_.data();
     }
 }

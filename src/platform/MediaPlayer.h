@@ -28,7 +28,7 @@ public:
     QString FileName() const { return fileName_; }
     void setFileName(const QString &fileName) { fileName_ = fileName; }
 
-    // Read by Play: a play started while it is true reports its end once.
+    // Read when a play starts: a play started while it is true reports its end once.
     bool Notify() const { return notify_; }
     void setNotify(bool notify) { notify_ = notify; }
 
