@@ -65,7 +65,7 @@ void Picture::LoadFromFile(const QString &fileName)
         try {
             load(path, format);
         } catch (const EInvalidGraphic &error) {
-            throw EInvalidGraphic(QStringLiteral("The picture file %1 cannot be read: %2").arg(fileName, error.message()));
+            throw EInvalidGraphic(QStringLiteral("The picture file %1 cannot be read: %2.").arg(fileName, error.message()));
         }
     } catch (...) {
         // A failed load empties the control: an old picture would show beside the new word.
@@ -80,7 +80,7 @@ void Picture::clear()
 {
     image_ = QImage();
     svg_.reset();
-    size_ = QSize();
+    size_ = QSize(0, 0);
     if (changed_)
         changed_();
 }

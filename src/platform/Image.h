@@ -42,7 +42,7 @@ private:
     std::function<void()> changed_;
     QImage image_;
     std::unique_ptr<QSvgRenderer> svg_;
-    QSize size_;
+    QSize size_{0, 0};
 };
 
 class Image : public QWidget

@@ -12,7 +12,6 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 
 namespace {
 
@@ -65,12 +64,12 @@ constexpr quint16 fillWinding = 2;
 
 [[noreturn]] void fail(const QString &why)
 {
-    throw EInvalidGraphic(QStringLiteral("The picture is not a valid metafile: %1.").arg(why));
+    throw EInvalidGraphic(QStringLiteral("not a valid metafile: %1").arg(why));
 }
 
 [[noreturn]] void failBitmap(const QString &why)
 {
-    throw EInvalidGraphic(QStringLiteral("The picture is not a valid bitmap: %1.").arg(why));
+    throw EInvalidGraphic(QStringLiteral("not a valid bitmap: %1").arg(why));
 }
 
 // A little-endian view that cannot be read past its end.
