@@ -1,0 +1,357 @@
+// The sample lesson's generator; see LessonMaker.h.
+#include "LessonMaker.h"
+#include "WordTool.h"
+
+#include "media/MediaNames.h"
+#include "platform/Error.h"
+
+#include <QColor>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace lessonmaker {
+
+namespace {
+
+const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+const QColor background(255, 255, 255);
+const QString speaker = QStringLiteral("espeak-ng");
+const QString encoder = QStringLiteral("ffmpeg");
+// A little slower than the voice's default, for children.
+const QString speechRate = QStringLiteral("140");
+
+const QString questionText = QStringLiteral("Millä kirjaimella sana alkaa?");
+const QString praiseText = QStringLiteral("Hyvä!");
+
+struct Job
+{
+    QString what; // for the error message
+    QString program;
+    QStringList arguments;
+    QByteArray input;
+};
+
+QString processFailure(const Job &job, QProcess &process)
+{
+    const QString output = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return QStringLiteral("%1 failed while making %2%3")
+        .arg(job.program, job.what, output.isEmpty() ? QString() : QStringLiteral(": ") + output);
+}
+
+// Runs the jobs, at most `parallel` at a time; throws with the first failure's message
+// once the running ones have ended.
+void runJobs(const QList<Job> &jobs, int parallel)
+{
+    QEventLoop loop;
+    qsizetype next = 0;
+    int running = 0;
+    QString failure;
+
+    std::function<void()> startMore;
+    const auto done = [&](const QString &error) {
+        --running;
+        if (failure.isEmpty())
+            failure = error;
+        QTimer::singleShot(0, &loop, startMore);
+    };
+    // Declared last, so the processes go before the handlers that their signals reach.
+    std::vector<std::unique_ptr<QProcess>> processes;
+    startMore = [&] {
+        while (failure.isEmpty() && running < parallel && next < jobs.size()) {
+            const Job &job = jobs[next++];
+            processes.push_back(std::make_unique<QProcess>());
+            QProcess *process = processes.back().get();
+            process->setProgram(job.program);
+            process->setArguments(job.arguments);
+            QObject::connect(process, &QProcess::finished, &loop,
+                             [&done, process, &job](int code, QProcess::ExitStatus status) {
+                                 done(status == QProcess::NormalExit && code == 0 ? QString()
+                                                                                  : processFailure(job, *process));
+                             });
+            QObject::connect(process, &QProcess::errorOccurred, &loop, [&done, process, &job](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    done(QStringLiteral("%1 could not be started for %2: %3")
+                             .arg(job.program, job.what, process->errorString()));
+            });
+            ++running;
+            process->start();
+            if (!job.input.isEmpty())
+                process->write(job.input);
+            process->closeWriteChannel();
+        }
+        if (running == 0)
+            loop.quit();
+    };
+    QTimer::singleShot(0, &loop, startMore);
+    loop.exec();
+    if (!failure.isEmpty())
+        throw Exception(failure);
+}
+
+QString requireProgram(const QString &program, const QString &package)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        throw Exception(QStringLiteral("The program %1 was not found; install the Debian package %2 "
+                                       "(scripts/install-deps.sh does)")
+                            .arg(program, package));
+    return path;
+}
+
+QFont emojiFont(int pixels)
+{
+    QFont font(emojiFamily);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The number of clearly coloured pixels: a monochrome or outline glyph has none.
+int colouredPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).hsvSaturation() > 128)
+                ++count;
+    return count;
+}
+
+void savePicture(const QImage &image, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
+        throw Exception(QStringLiteral("Cannot write the picture %1 (%2)")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+QByteArray rawFrames(const QList<QImage> &frames)
+{
+    QByteArray data;
+    for (const QImage &frame : frames)
+        for (int y = 0; y < frame.height(); ++y)
+            data.append(reinterpret_cast<const char *>(frame.constScanLine(y)), frame.width() * 3);
+    return data;
+}
+
+Job speechJob(const QString &text, const QString &path, const QString &what)
+{
+    // The text goes in on standard input, so no word can be taken for an option.
+    return {what, speaker, {QStringLiteral("-v"), QStringLiteral("fi"), QStringLiteral("-s"), speechRate,
+                            QStringLiteral("-w"), path, QStringLiteral("--stdin")},
+            text.toUtf8()};
+}
+
+Job videoJob(const QString &emoji, const QString &path, const QString &what)
+{
+    const QString size = QStringLiteral("%1x%1").arg(pictureSide);
+    return {what,
+            encoder,
+            {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+             QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pixel_format"), QStringLiteral("rgb24"),
+             QStringLiteral("-video_size"), size, QStringLiteral("-framerate"), QString::number(videoFramesPerSecond),
+             QStringLiteral("-i"), QStringLiteral("pipe:0"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"),
+             QStringLiteral("-q:v"), QStringLiteral("3"), QStringLiteral("-pix_fmt"), QStringLiteral("yuvj420p"),
+             QStringLiteral("-an"), QStringLiteral("-map_metadata"), QStringLiteral("-1"),
+             // No encoder version or other varying bytes in the file.
+             QStringLiteral("-fflags"), QStringLiteral("+bitexact"), QStringLiteral("-flags:v"),
+             QStringLiteral("+bitexact"), QStringLiteral("-f"), QStringLiteral("avi"), path},
+            rawFrames(videoFrames(emoji))};
+}
+
+QString hostPath(const QString &dir, QString dataPath)
+{
+    return QDir(dir).filePath(dataPath.replace(u'\\', u'/'));
+}
+
+} // namespace
+
+void checkTools()
+{
+    requireProgram(speaker, QStringLiteral("espeak-ng"));
+    requireProgram(encoder, QStringLiteral("ffmpeg"));
+
+    QProcess voices;
+    voices.start(speaker, {QStringLiteral("--voices=fi")});
+    voices.waitForFinished();
+    bool finnish = false;
+    for (const QString &line : QString::fromUtf8(voices.readAllStandardOutput()).split(u'\n')) {
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        finnish = finnish || (words.size() > 1 && words[1] == u"fi");
+    }
+    if (!finnish)
+        throw Exception(QStringLiteral("espeak-ng has no Finnish voice (fi); install the Debian package espeak-ng-data"));
+
+    if (!QFontDatabase::families().contains(emojiFamily))
+        throw Exception(QStringLiteral("The font %1 is missing; install the Debian package fonts-noto-color-emoji")
+                            .arg(emojiFamily));
+    if (colouredPixels(drawPicture(QStringLiteral("🍎"))) < 1000)
+        throw Exception(QStringLiteral("The font %1 draws no colour here, so the pictures would be grey outlines")
+                            .arg(emojiFamily));
+}
+
+QImage drawPicture(const QString &emoji, QPointF offset, int glyphPixels)
+{
+    const QFont font = emojiFont(glyphPixels);
+    const QFontMetrics metrics(font);
+    for (const char32_t c : emoji.toUcs4()) {
+        // Joiners and presentation selectors are not drawn themselves.
+        if (c == 0x200D || c == 0xFE0E || c == 0xFE0F)
+            continue;
+        if (!metrics.inFontUcs4(c))
+            throw Exception(QStringLiteral("The font %1 has no picture for \"%2\" (U+%3)")
+                                .arg(emojiFamily, emoji, QString::number(c, 16).toUpper()));
+    }
+
+    QImage image(pictureSide, pictureSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setFont(font);
+        painter.drawText(QRectF(image.rect()).translated(offset), Qt::AlignCenter, emoji);
+    }
+    QImage picture = image.convertToFormat(QImage::Format_RGB888);
+    QImage blank(picture.size(), picture.format());
+    blank.fill(background);
+    if (picture == blank)
+        throw Exception(QStringLiteral("The font %1 drew nothing for \"%2\"").arg(emojiFamily, emoji));
+    return picture;
+}
+
+QList<QImage> videoFrames(const QString &emoji)
+{
+    constexpr double sweep = pictureSide * 0.2;
+    constexpr double bounce = pictureSide * 0.15;
+    QList<QImage> frames;
+    for (int i = 0; i < videoFrameCount; ++i) {
+        const double t = double(i) / videoFrameCount;
+        const QPointF offset(std::round(sweep * std::sin(2 * std::numbers::pi * t)),
+                             std::round(bounce * (0.5 - std::abs(std::sin(3 * std::numbers::pi * t)))));
+        frames << drawPicture(emoji, offset, pictureSide / 2);
+    }
+    return frames;
+}
+
+Summary makeLesson(const QString &csvPath, const QString &dir, int jobs)
+{
+    checkTools();
+    const wordtool::WordList list = wordtool::readWords(csvPath);
+    const QString csvName = QDir::toNativeSeparators(csvPath);
+    if (!list.extraColumns.contains(QStringLiteral("emoji"), Qt::CaseInsensitive))
+        throw Exception(QStringLiteral("%1: the header lacks the column emoji, which says what each picture shows")
+                            .arg(csvName));
+
+    // Plain lower-case names keep the lesson the same on every file system.
+    static const QRegularExpression pictureName(QStringLiteral("^[a-z0-9_-]+(\\.(bmp|avi))?$"));
+    static const QRegularExpression soundName(QStringLiteral("^[a-z0-9_-]+(\\.wav)?$"));
+    QHash<QString, QString> pictures; // file -> emoji
+    QHash<QString, QString> sounds;   // file -> text
+    QStringList pictureOrder, soundOrder;
+    QStringList refused;
+    for (const wordtool::WordRow &row : list.rows) {
+        const auto where = QStringLiteral("line %1: ").arg(row.line);
+        const QString emoji = list.extra(row, QStringLiteral("emoji")).trimmed();
+        QString speech = list.extra(row, QStringLiteral("puhe")).trimmed();
+        if (speech.isEmpty())
+            speech = row.sana;
+        if (!row.kuva.isEmpty()) {
+            if (!pictureName.match(row.kuva).hasMatch())
+                refused << where + QStringLiteral("the picture name \"%1\" must be lower-case letters a-z, digits, "
+                                                  "'-' or '_', with no extension for a picture or .avi for a video")
+                                       .arg(row.kuva);
+            else if (emoji.isEmpty())
+                refused << where + QStringLiteral("the picture \"%1\" has no emoji to draw").arg(row.kuva);
+            else {
+                const QString file = PictureFileName(row.kuva);
+                if (!pictures.contains(file))
+                    pictureOrder << file;
+                else if (pictures[file] != emoji)
+                    refused << where + QStringLiteral("the picture \"%1\" is given another emoji on an earlier line")
+                                           .arg(row.kuva);
+                pictures.insert(file, emoji);
+            }
+        }
+        if (!row.aani.isEmpty()) {
+            if (!soundName.match(row.aani).hasMatch())
+                refused << where + QStringLiteral("the sound name \"%1\" must be lower-case letters a-z, digits, "
+                                                  "'-' or '_', with no extension or .wav")
+                                       .arg(row.aani);
+            else {
+                const QString file = SoundFileName(row.aani);
+                if (!sounds.contains(file))
+                    soundOrder << file;
+                else if (sounds[file] != speech)
+                    refused << where + QStringLiteral("the sound \"%1\" is given another text on an earlier line")
+                                           .arg(row.aani);
+                sounds.insert(file, speech);
+            }
+        }
+    }
+    if (!refused.isEmpty())
+        throw Exception(QStringLiteral("%1: the lesson cannot be made:\n  %2").arg(csvName, refused.join(QStringLiteral("\n  "))));
+
+    for (const QString &folder : {QStringLiteral("bmp"), QStringLiteral("wav")})
+        if (!QDir().mkpath(QDir(dir).filePath(folder)))
+            throw Exception(QStringLiteral("Cannot make the folder %1")
+                                .arg(QDir::toNativeSeparators(QDir(dir).filePath(folder))));
+
+    Summary summary;
+    summary.words = int(list.rows.size());
+    QList<Job> work;
+    for (const QString &file : pictureOrder) {
+        const QString path = hostPath(dir, file);
+        if (file.endsWith(QStringLiteral(".avi"))) {
+            work << videoJob(pictures[file], path, QDir::toNativeSeparators(path));
+            ++summary.videos;
+        } else {
+            savePicture(drawPicture(pictures[file]), path);
+            ++summary.pictures;
+        }
+    }
+    for (const QString &file : soundOrder) {
+        const QString path = hostPath(dir, file);
+        work << speechJob(sounds[file], path, QDir::toNativeSeparators(path));
+        ++summary.sounds;
+    }
+    work << speechJob(questionText, hostPath(dir, QStringLiteral("Kysymys.wav")), QStringLiteral("the question cue"));
+    work << speechJob(praiseText, hostPath(dir, QStringLiteral("Hyva.wav")), QStringLiteral("the praise cue"));
+
+    QImage empty(pictureSide, pictureSide, QImage::Format_RGB888);
+    empty.fill(background);
+    savePicture(empty, hostPath(dir, QStringLiteral("tyhjabmp.bmp")));
+
+    runJobs(work, std::max(1, jobs));
+
+    // A fresh file each time: an old table updated in place would not give the same bytes.
+    const QString table = hostPath(dir, QStringLiteral("tavuk.sqlite"));
+    const QString fresh = table + QStringLiteral(".new");
+    QFile::remove(fresh);
+    wordtool::writeTable(fresh, list.rows, wordtool::Existing::Refuse);
+    if ((QFileInfo::exists(table) && !QFile::remove(table)) || !QFile::rename(fresh, table))
+        throw Exception(QStringLiteral("Cannot replace the word table %1").arg(QDir::toNativeSeparators(table)));
+
+    const QList<wordtool::MissingFile> missing = wordtool::checkLesson(dir);
+    if (!missing.isEmpty())
+        throw Exception(QStringLiteral("The lesson was made but files are missing:\n  %1")
+                            .arg(wordtool::describe(missing.front())));
+    return summary;
+}
+
+} // namespace lessonmaker

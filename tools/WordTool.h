@@ -1,0 +1,69 @@
+// The word-table tool's work: reading a word list from CSV with the table's limits,
+// writing it into the SQLite word table, exporting the table back to CSV, and checking a
+// lesson folder for the media files the primer would look for.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace wordtool {
+
+// One word of a CSV file, checked against the table's column limits.
+struct WordRow
+{
+    int line = 0; // the CSV line the row begins on
+    QString kirjain;
+    double nro = 0;
+    QString sana;
+    QString kuva;
+    QString aani;
+    QStringList extra; // the values of the columns beyond the five, in WordList::extraColumns order
+};
+
+struct WordList
+{
+    QStringList extraColumns;
+    QList<WordRow> rows;
+
+    // The row's value in a column beyond the five, found by name regardless of case; empty
+    // when there is no such column.
+    QString extra(const WordRow &row, const QString &column) const;
+};
+
+inline const QStringList columns = {QStringLiteral("Kirjain"), QStringLiteral("Nro"), QStringLiteral("Sana"),
+                                    QStringLiteral("Kuva"), QStringLiteral("Ääni")};
+
+// Reads a CSV file whose header names the five columns in any order. Every bad row is
+// named by its line in one Exception, so a teacher can fix them all at once.
+WordList readWords(const QString &csvPath);
+
+enum class Existing { Refuse, Replace };
+
+// Writes the rows as the table "tavuk" into the database file, creating the file when it
+// does not exist. An existing table is refused, or replaced as a whole; on any error the
+// file keeps its former table.
+void writeTable(const QString &dbPath, const QList<WordRow> &rows, Existing existing);
+
+// Returns the number of rows imported or exported.
+int importCsv(const QString &csvPath, const QString &dbPath, Existing existing);
+// Reads the table as the primer does, with its five declared columns, in stored order.
+int exportCsv(const QString &dbPath, const QString &csvPath);
+
+// A file that the primer would look for and not find.
+struct MissingFile
+{
+    int row = 0; // 1-based row of the table in stored order; 0 for a file of the lesson itself
+    QString letter;
+    QString word;
+    QString what; // "picture", "sound", "question cue", "praise cue", "empty picture"
+    QString file; // the name as the primer opens it, relative to the lesson folder
+};
+
+// Opens DIR/tavuk.sqlite as the primer does and looks up every file it would open, from DIR
+// and without regard to letter case. An empty sound name means no sound; an empty picture
+// name means the empty picture, which is checked once for the lesson.
+QList<MissingFile> checkLesson(const QString &dir);
+QString describe(const MissingFile &missing);
+
+} // namespace wordtool

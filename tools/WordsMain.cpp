@@ -1,0 +1,101 @@
+// tavukki-words: imports a word list from CSV into the word table, exports it back, and
+// checks a lesson folder for missing media files. The work itself is in WordTool.
+#include "WordTool.h"
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+const char *const help = R"(Usage:
+  tavukki-words import [--replace] CSV DB
+  tavukki-words export DB CSV
+  tavukki-words check DIR
+  tavukki-words --help
+
+The word table of a Tavukki lesson is the file tavuk.sqlite in the lesson folder.
+
+import [--replace] CSV DB
+    Reads the CSV file (UTF-8, first row names the columns) and writes its rows as the
+    word table of DB, creating DB when it does not exist. The columns Kirjain, Nro, Sana,
+    Kuva and Ääni may come in any order; other columns are ignored. A row is refused, with
+    its line number, when its letter (Kirjain) is empty, not in capitals or longer than 3
+    characters, its level (Nro) is not a number, its word (Sana), picture (Kuva) or sound
+    (Ääni) name is longer than 20 characters, or it has more or fewer fields than the
+    header. If any row is refused, nothing is written.
+    When DB already has a word table, import refuses and changes nothing, unless
+    --replace is given: then the whole table is replaced by the CSV's rows.
+
+export DB CSV
+    Writes the word table of DB to CSV, in stored order, with the five columns
+    Kirjain,Nro,Sana,Kuva,Ääni. An existing CSV file is overwritten.
+
+check DIR
+    Opens DIR/tavuk.sqlite as the primer does and lists every picture or sound file that
+    the primer would not find there (letter case does not matter), and a missing
+    question cue (Kysymys.wav), praise cue (Hyva.wav) or empty picture (tyhjabmp.bmp).
+    An empty sound name means no sound; an empty picture name shows the empty picture.
+
+Exit status: 0 when all went well; 1 when check found a missing file or a command failed
+(the message says why); 2 when the command line is wrong.
+)";
+
+int usage(QTextStream &err)
+{
+    err << "Wrong command line; see tavukki-words --help\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+
+    if (args.isEmpty())
+        return usage(err);
+    const QString command = args.takeFirst();
+    if (command == u"--help" || command == u"-h" || command == u"help") {
+        out << help;
+        return 0;
+    }
+
+    try {
+        if (command == u"import") {
+            const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
+            if (args.size() != 2)
+                return usage(err);
+            const int rows = wordtool::importCsv(args[0], args[1],
+                                                 replace ? wordtool::Existing::Replace : wordtool::Existing::Refuse);
+            out << "Imported " << rows << " words into " << args[1] << "\n";
+            return 0;
+        }
+        if (command == u"export") {
+            if (args.size() != 2)
+                return usage(err);
+            const int rows = wordtool::exportCsv(args[0], args[1]);
+            out << "Exported " << rows << " words to " << args[1] << "\n";
+            return 0;
+        }
+        if (command == u"check") {
+            if (args.size() != 1)
+                return usage(err);
+            const QList<wordtool::MissingFile> missing = wordtool::checkLesson(args[0]);
+            for (const wordtool::MissingFile &file : missing)
+                out << wordtool::describe(file) << "\n";
+            if (missing.isEmpty())
+                out << "Every picture, sound and cue of the lesson in " << args[0] << " is there.\n";
+            else
+                out << missing.size() << (missing.size() == 1 ? " file is" : " files are") << " missing.\n";
+            return missing.isEmpty() ? 0 : 1;
+        }
+    } catch (const Exception &error) {
+        err << error.message() << "\n";
+        return 1;
+    }
+    return usage(err);
+}
