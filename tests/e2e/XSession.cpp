@@ -132,26 +132,36 @@ QString XSession::waitForWindow(const QString &name, int msecs)
 
 QRect XSession::geometry(const QString &window)
 {
-    const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    // xwininfo gives the client area's place on the screen; xdotool adds the frame twice.
+    const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     QRect r;
     for (const QString &line : out.split(u'\n')) {
-        const auto parts = line.split(u'=');
+        const auto parts = line.trimmed().split(u':');
         if (parts.size() != 2)
             continue;
-        const int v = parts[1].toInt();
-        if (parts[0] == u"X") r.moveLeft(v);
-        else if (parts[0] == u"Y") r.moveTop(v);
-        else if (parts[0] == u"WIDTH") r.setWidth(v);
-        else if (parts[0] == u"HEIGHT") r.setHeight(v);
+        const int v = parts[1].trimmed().toInt();
+        if (parts[0] == u"Absolute upper-left X") r.moveLeft(v);
+        else if (parts[0] == u"Absolute upper-left Y") r.moveTop(v);
+        else if (parts[0] == u"Width") r.setWidth(v);
+        else if (parts[0] == u"Height") r.setHeight(v);
     }
     return r;
 }
 
 bool XSession::activate(const QString &window)
 {
-    int code = 1;
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, &code);
-    return code == 0;
+    // Keys typed before the window has the input focus would go elsewhere.
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        if (run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")}) == window ||
+            run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}) == window) {
+            QThread::msleep(300);
+            return true;
+        }
+        QThread::msleep(200);
+    }
+    return false;
 }
 
 bool XSession::key(const QString &keys)
