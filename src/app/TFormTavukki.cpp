@@ -362,6 +362,9 @@ void TFormTavukki::build()
     DBGridTavukki->setDataSource(DataSourceTavukki);
     for (QWidget *carrier : std::initializer_list<QWidget *>{this, PanelImage, PanelNappulat, DBEditSana})
         setPopupMenu(carrier, PopupMenuVari);
+    // Labels size themselves to their captions, which this desktop's font may draw wider.
+    for (Label *label : {LabelEnsin, LabelJalkeen, LabelTasoText, Label_, LabelFont})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 
     setAlign(PanelMuut, Align::Client);
     setAlign(PanelTiedot, Align::Left);
