@@ -1,0 +1,186 @@
+// The toolkit controls the window is built from: the masked edit's text with its blanks,
+// the notebook's change and exit reports, colour inheritance, and the grid that follows
+// the word query without searching on typed keys.
+#include "LessonFixture.h"
+#include "TestMain.h"
+#include "app/WordTable.h"
+#include "platform/Color.h"
+#include "platform/Controls.h"
+#include "platform/DBControls.h"
+#include "platform/Dataset.h"
+#include "platform/MaskEdit.h"
+#include "platform/Panel.h"
+#include "platform/TabbedNotebook.h"
+
+#include <QLineEdit>
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void maskEditFromCode_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three digits") << "140" << "140";
+        QTest::newRow("shorter is left-aligned") << "90" << "90 ";
+        QTest::newRow("leading blank kept") << " 90" << " 90";
+        QTest::newRow("empty") << "" << "   ";
+        QTest::newRow("longer is cut") << "12345" << "123";
+    }
+    void maskEditFromCode()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, text);
+        MaskEdit edit(nullptr);
+        edit.setText(QStringLiteral("777"));
+        QSignalSpy changes(&edit, &MaskEdit::Change);
+        edit.setText(set);
+        QCOMPARE(edit.Text(), text);
+        QCOMPARE(changes.count(), 1);
+        edit.setText(set);
+        QCOMPARE(changes.count(), 1); // the same text again runs nothing
+    }
+
+    void maskEditTyping()
+    {
+        MaskEdit edit(nullptr);
+        edit.show();
+        QStringList seen;
+        connect(&edit, &MaskEdit::Change, this, [&] { seen << edit.Text(); });
+        edit.setCursorPosition(0);
+        QTest::keyClick(&edit, Qt::Key_9);
+        QTest::keyClick(&edit, Qt::Key_X); // only digits go in
+        QTest::keyClick(&edit, Qt::Key_0);
+        QCOMPARE(seen, (QStringList{"9  ", "90 "}));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.Text(), QStringLiteral("9  "));
+        QTest::keyClick(&edit, Qt::Key_Home);
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        QCOMPARE(edit.Text(), QStringLiteral("   "));
+        edit.setCursorPosition(1);
+        QTest::keyClick(&edit, Qt::Key_9);
+        QTest::keyClick(&edit, Qt::Key_0);
+        QTest::keyClick(&edit, Qt::Key_5); // no position left
+        QCOMPARE(edit.Text(), QStringLiteral(" 90"));
+    }
+
+    void notebookAsksBeforeChanging()
+    {
+        QWidget window;
+        TabbedNotebook notebook(&window);
+        QWidget *first = notebook.addPage(QStringLiteral("Tietokanta"));
+        QWidget *second = notebook.addPage(QStringLiteral("Optiot"));
+        window.show();
+        QList<int> asked;
+        bool allow = true;
+        connect(&notebook, &TabbedNotebook::Change, this, [&](int newTab, bool &allowChange) {
+            asked << newTab;
+            QCOMPARE(notebook.PageIndex(), 0); // asked before the change
+            allowChange = allow;
+        });
+        notebook.setPageIndex(0);
+        QVERIFY(asked.isEmpty());
+        allow = false;
+        notebook.setPageIndex(1);
+        QCOMPARE(notebook.PageIndex(), 0);
+        allow = true;
+        notebook.setPageIndex(1);
+        QCOMPARE(asked, (QList<int>{1, 1}));
+        QCOMPARE(notebook.PageIndex(), 1);
+        QVERIFY(second->isVisible() && second->isEnabled());
+        QVERIFY(!first->isVisible() && !first->isEnabled());
+        notebook.setPageIndex(7);
+        QCOMPARE(notebook.PageIndex(), 1);
+    }
+
+    void notebookReportsExit()
+    {
+        QWidget window;
+        TabbedNotebook notebook(&window);
+        QLineEdit inside(notebook.addPage(QStringLiteral("Tietokanta")));
+        QLineEdit outside(&window);
+        outside.move(0, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy exits(&notebook, &TabbedNotebook::Exit);
+        inside.setFocus();
+        QCOMPARE(exits.count(), 0);
+        outside.setFocus();
+        QCOMPARE(exits.count(), 1);
+        outside.clearFocus();
+        QCOMPARE(exits.count(), 1);
+    }
+
+    void colourInheritance()
+    {
+        QWidget holder;
+        Panel outer(&holder);
+        color::set(&outer, rgbColor(10, 20, 30));
+        Panel middle(&outer);
+        Panel inner(&middle);
+        Label label(QStringLiteral("x"), &inner);
+        QCOMPARE(color::of(&inner), rgbColor(10, 20, 30));
+        QCOMPARE(color::of(&label), rgbColor(10, 20, 30));
+        color::set(&middle, rgbColor(200, 0, 0));
+        color::set(&outer, rgbColor(0, 0, 255));
+        // A control with a colour of its own keeps it, and those following it follow it.
+        QCOMPARE(color::of(&middle), rgbColor(200, 0, 0));
+        QCOMPARE(inner.palette().color(QPalette::Window), QColor(200, 0, 0));
+        QCOMPARE(color::of(&label), rgbColor(200, 0, 0));
+        QCOMPARE(outer.palette().color(QPalette::Window), QColor(0, 0, 255));
+    }
+
+    void systemColours_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QColor>("expected");
+        const QPalette p = QApplication::palette();
+        QTest::newRow("button face") << int(clBtnFace) << p.color(QPalette::Active, QPalette::Button);
+        QTest::newRow("window") << int(clWindow) << p.color(QPalette::Active, QPalette::Base);
+        QTest::newRow("window text") << int(clWindowText) << p.color(QPalette::Active, QPalette::Text);
+        QTest::newRow("highlight") << -14 << p.color(QPalette::Active, QPalette::Highlight);
+        QTest::newRow("pale yellow") << 0x80FFFF << QColor(255, 255, 128);
+        QTest::newRow("no such system colour") << -1000 << QColor(Qt::black);
+    }
+    void systemColours()
+    {
+        QFETCH(int, value);
+        QFETCH(QColor, expected);
+        QCOMPARE(toQColor(value), expected);
+    }
+
+    void gridFollowsTheQuery()
+    {
+        LessonFixture lesson({{"K", 1, "kala", "", ""}, {"K", 2, "kissa", "", ""}, {"K", 3, "kukko", "", ""}});
+        Query query;
+        wordtable::declareFields(query);
+        wordtable::setLetterQuery(query, QStringLiteral("K"));
+        DataSource source;
+        source.setDataSet(&query);
+        DBGrid grid(nullptr);
+        grid.setDataSource(&source);
+        grid.resize(200, 150);
+        grid.show();
+        query.Open();
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QSignalSpy changes(&source, &DataSource::DataChange);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(query.RecNo(), 1);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(query.RecNo(), 2);
+        QCOMPARE(changes.count(), 2);
+        // A typed letter does not search the grid.
+        QTest::keyClick(&grid, Qt::Key_K);
+        QCOMPARE(query.RecNo(), 2);
+        query.MoveBy(-2);
+        QCOMPARE(grid.currentIndex().row(), 0);
+        QCOMPARE(grid.model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("▶"));
+        QCOMPARE(grid.model()->headerData(1, Qt::Vertical).toString(), QString());
+    }
+};
+
+TAVUKKI_TEST_MAIN(TestControls)
+#include "tst_controls.moc"
