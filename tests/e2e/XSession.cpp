@@ -10,6 +10,9 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QThread>
+#include <QtEndian>
+#include <QtTest>
+#include <sqlite3.h>
 #include <unistd.h>
 
 XSession::XSession()
@@ -219,4 +222,131 @@ bool copyFolder(const QString &from, const QString &to)
             return false;
     }
     return true;
+}
+
+QList<WordRow> wordRows(const QString &database)
+{
+    QList<WordRow> rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "select Kirjain, Sana, Kuva, \"\u00c4\u00e4ni\" from tavuk order by rowid", -1, &stmt,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const auto text = [&](int c) {
+                    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+                };
+                rows.append({text(0), text(1), text(2), text(3)});
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+double wavSeconds(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 44 || !bytes.startsWith("RIFF"))
+        return 0;
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    const quint32 byteRate = u32(28);
+    for (qsizetype at = 12; at + 8 <= bytes.size(); at += 8 + qsizetype(u32(at + 4)) + (u32(at + 4) & 1)) {
+        if (bytes.mid(at, 4) == "data")
+            return byteRate ? double(u32(at + 4)) / byteRate : 0;
+    }
+    return 0;
+}
+
+double busyShare(const QImage &shot, const QRect &region)
+{
+    const QRgb background = shot.pixel(region.topLeft());
+    int differ = 0, all = 0;
+    for (int y = region.top(); y <= region.bottom(); y += 3)
+        for (int x = region.left(); x <= region.right(); x += 3, ++all)
+            differ += shot.pixel(x, y) != background;
+    return all ? double(differ) / all : 0;
+}
+
+PrimerRun::PrimerRun(const QByteArray &settings)
+{
+    const QString sample = sampleLessonFolder();
+    if (sample.isEmpty()) {
+        failure = QStringLiteral("no sample lesson: run the set-up first (scripts/setup.sh)");
+        return;
+    }
+    if (!copyFolder(sample, lesson.path())) {
+        failure = QStringLiteral("could not copy the sample lesson");
+        return;
+    }
+    if (!settings.isEmpty()) {
+        QFile ini(settingsFile());
+        if (!ini.open(QIODevice::WriteOnly) || ini.write(settings) != settings.size()) {
+            failure = QStringLiteral("could not write the settings file");
+            return;
+        }
+    }
+    if (!x.ok() || !x.start(QStringLiteral(TAVUKKI_BINARY), lesson.path())) {
+        failure = x.ok() ? QStringLiteral("the program did not start") : x.error();
+        return;
+    }
+    window = x.waitForWindow(QStringLiteral("Win Tavukki"));
+    if (window.isEmpty()) {
+        failure = QStringLiteral("no window: ") + QString::fromLocal8Bit(x.program().readAllStandardError());
+        return;
+    }
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && x.geometry(window).width() < x.screenSize().width() - 10)
+        QThread::msleep(100);
+    area = x.geometry(window);
+    if (!x.activate(window)) {
+        failure = QStringLiteral("the window did not take the focus");
+        window.clear();
+    }
+}
+
+QString PrimerRun::file(const QString &relative) const
+{
+    return QDir(lesson.path()).filePath(relative);
+}
+
+QString PrimerRun::word()
+{
+    x.click(area.right() - 30, area.bottom() - 30);
+    x.key(QStringLiteral("ctrl+a"));
+    x.key(QStringLiteral("ctrl+c"));
+    return x.clipboard();
+}
+
+WordRow PrimerRun::rowShown()
+{
+    const QString shown = word();
+    for (const WordRow &row : wordRows(file(QStringLiteral("tavuk.sqlite"))))
+        if (row.sana.toUpper() == shown)
+            return row;
+    return {};
+}
+
+void PrimerRun::waitForSound(const QString &aani)
+{
+    waitForCue(QStringLiteral("wav/") + aani + QStringLiteral(".wav"));
+}
+
+void PrimerRun::waitForCue(const QString &fileName)
+{
+    QTest::qWait(int(wavSeconds(file(fileName)) * 1000) + 1500);
+}
+
+QRect PrimerRun::pictureRegion() const
+{
+    return QRect(area.left() + 342 + 4, area.top() + 4, area.width() - 342 - 8, area.height() - 225 - 8);
+}
+
+QRect PrimerRun::upperButtonRegion() const
+{
+    return QRect(area.left() + 20, area.top() + 190, 140, 160);
 }

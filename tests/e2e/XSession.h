@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 class XSession
@@ -45,6 +46,43 @@ public:
 private:
     std::unique_ptr<QProcess> xvfb_, wm_, program_;
     QString display_, error_;
+};
+
+// A row of a lesson's word table.
+struct WordRow
+{
+    QString kirjain, sana, kuva, aani;
+};
+// Every row of a word table, in stored order.
+QList<WordRow> wordRows(const QString &database);
+// How long a PCM WAV file plays, from its header; 0 when it is no such file.
+double wavSeconds(const QString &path);
+// The share of a region's pixels that differ from the colour at its top-left corner.
+double busyShare(const QImage &shot, const QRect &region);
+
+// The program on a copy of the sample lesson, with the settings file given, its window
+// maximised and focused. Where anything failed, window is empty and failure says why.
+class PrimerRun
+{
+public:
+    explicit PrimerRun(const QByteArray &settings = {});
+
+    QString file(const QString &relative) const;
+    QString settingsFile() const { return file(QStringLiteral("TAVUK.INI")); }
+    // The word on show, as the word field holds it (copied through the clipboard).
+    QString word();
+    WordRow rowShown();
+    // Waits until a word's sound, or a cue file, has had time to play to its end.
+    void waitForSound(const QString &aani);
+    void waitForCue(const QString &fileName);
+
+    QRect pictureRegion() const;
+    QRect upperButtonRegion() const;
+
+    QTemporaryDir lesson;
+    XSession x;
+    QString window, failure;
+    QRect area;
 };
 
 // Where the set-up made the sample lesson, or empty when it has not been made.

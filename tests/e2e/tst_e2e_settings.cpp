@@ -3,9 +3,6 @@
 // manager writes what was shown.
 #include "XSession.h"
 
-#include <QDeadlineTimer>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -39,27 +36,13 @@ class TestE2ESettings : public QObject
 private slots:
     void storedColourAndFontThenModeSwitch()
     {
-        const QString sample = sampleLessonFolder();
-        QVERIFY2(!sample.isEmpty(), "no sample lesson: run the set-up first (scripts/setup.sh)");
-        QTemporaryDir lesson;
-        QVERIFY(copyFolder(sample, lesson.path()));
-        const QString ini = QDir(lesson.path()).filePath(QStringLiteral("TAVUK.INI"));
-        {
-            QFile f(ini);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[Colors]\r\nform=$FF8000\r\n[Options 1]\r\nFont=90\r\n");
-        }
-        XSession x;
-        QVERIFY2(x.ok(), qPrintable(x.error()));
-        QVERIFY(x.start(QStringLiteral(TAVUKKI_BINARY), lesson.path()));
-        const QString window = x.waitForWindow(QStringLiteral("Win Tavukki"));
-        QVERIFY(!window.isEmpty());
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && x.geometry(window).width() < x.screenSize().width() - 10)
-            QThread::msleep(100);
-        QVERIFY(x.activate(window));
+        PrimerRun primer("[Colors]\r\nform=$FF8000\r\n[Options 1]\r\nFont=90\r\n");
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        XSession &x = primer.x;
+        const QString window = primer.window;
+        const QString ini = primer.settingsFile();
+        const QRect area = primer.area;
         QTest::qWait(800);
-        const QRect area = x.geometry(window);
 
         const QImage shot = x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("settings-colour-font.png")));
         // $FF8000 is blue 255, green 128, red 0: the window and the panels that follow it.

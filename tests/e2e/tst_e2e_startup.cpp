@@ -10,22 +10,6 @@
 
 namespace {
 
-QString firstWord(const QString &database, const QString &letter)
-{
-    sqlite3 *db = nullptr;
-    QString word;
-    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, "select Sana from tavuk where Kirjain = ? order by rowid limit 1", -1, &stmt, nullptr);
-        sqlite3_bind_text(stmt, 1, letter.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            word = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return word;
-}
-
 bool isPaleYellow(QRgb c)
 {
     return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 128;
@@ -40,17 +24,11 @@ class TestE2EStartup : public QObject
 private slots:
     void startsOnTheSampleLesson()
     {
-        const QString sample = sampleLessonFolder();
-        QVERIFY2(!sample.isEmpty(), "no sample lesson: run the set-up first (scripts/setup.sh)");
-        QTemporaryDir lesson;
-        QVERIFY(copyFolder(sample, lesson.path()));
-        XSession x;
-        QVERIFY2(x.ok(), qPrintable(x.error()));
-        QVERIFY(x.start(QStringLiteral(TAVUKKI_BINARY), lesson.path()));
-        const QString window = x.waitForWindow(QStringLiteral("Win Tavukki"));
-        QVERIFY2(!window.isEmpty(), x.program().readAllStandardError().constData());
-        QTRY_VERIFY_WITH_TIMEOUT(x.geometry(window).width() >= x.screenSize().width() - 10, 10000);
-        QVERIFY(x.geometry(window).height() >= x.screenSize().height() - 60);
+        PrimerRun primer;
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        XSession &x = primer.x;
+        QVERIFY(primer.area.width() >= x.screenSize().width() - 10);
+        QVERIFY(primer.area.height() >= x.screenSize().height() - 60);
         QTest::qWait(1000);
 
         const QImage shot = x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("startup.png")));
@@ -62,33 +40,26 @@ private slots:
         QVERIFY2(yellow > (shot.width() - 40) / 40 * 3 / 4, qPrintable(QString::number(yellow)));
 
         // The word shown is the first K word, in capitals.
-        const QRect g = x.geometry(window);
-        QVERIFY(x.click(g.left() + g.width() - 40, g.bottom() - 40));
-        QVERIFY(x.key(QStringLiteral("ctrl+a")));
-        QVERIFY(x.key(QStringLiteral("ctrl+c")));
-        const QString expected = firstWord(QDir(lesson.path()).filePath(QStringLiteral("tavuk.sqlite")), QStringLiteral("K"));
+        QString expected;
+        for (const WordRow &row : wordRows(primer.file(QStringLiteral("tavuk.sqlite"))))
+            if (expected.isEmpty() && row.kirjain == u"K")
+                expected = row.sana;
         QVERIFY(!expected.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(x.clipboard(), expected.toUpper(), 5000);
+        QCOMPARE(primer.word(), expected.toUpper());
 
-        QVERIFY(x.activate(window));
+        QVERIFY(x.activate(primer.window));
         QVERIFY(x.key(QStringLiteral("alt+F4")));
         QCOMPARE(x.waitForExit(), 0);
-        QVERIFY(QFile::exists(QDir(lesson.path()).filePath(QStringLiteral("TAVUK.INI"))));
+        QVERIFY(QFile::exists(primer.settingsFile()));
     }
 
     void terminationSignalClosesNormally()
     {
-        const QString sample = sampleLessonFolder();
-        QVERIFY2(!sample.isEmpty(), "no sample lesson: run the set-up first (scripts/setup.sh)");
-        QTemporaryDir lesson;
-        QVERIFY(copyFolder(sample, lesson.path()));
-        XSession x;
-        QVERIFY2(x.ok(), qPrintable(x.error()));
-        QVERIFY(x.start(QStringLiteral(TAVUKKI_BINARY), lesson.path()));
-        QVERIFY(!x.waitForWindow(QStringLiteral("Win Tavukki")).isEmpty());
-        ::kill(pid_t(x.program().processId()), SIGTERM);
-        QCOMPARE(x.waitForExit(), 0);
-        QVERIFY(QFile::exists(QDir(lesson.path()).filePath(QStringLiteral("TAVUK.INI"))));
+        PrimerRun primer;
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        ::kill(pid_t(primer.x.program().processId()), SIGTERM);
+        QCOMPARE(primer.x.waitForExit(), 0);
+        QVERIFY(QFile::exists(primer.settingsFile()));
     }
 
     void badTableEndsWithTheErrorBox()
