@@ -3,6 +3,7 @@
 #include "media/MediaNames.h"
 #include "media/PictureFit.h"
 #include "media/Playback.h"
+#include "platform/Error.h"
 #include "platform/Image.h"
 #include "platform/MediaPlayer.h"
 
@@ -28,7 +29,9 @@ qint16 LoadPicture(const QString &name, Image *image)
         parent->repaint();
     try {
         image->Picture().LoadFromFile(PictureFileName(name));
-    } catch (const std::exception &) {
+    } catch (const EInvalidGraphic &) {
+        // Only a file that cannot be read is the ordinary "no picture"; running out of
+        // memory and the like go on to the caller. The failed load has emptied the control.
         result = 1;
     }
     return result;

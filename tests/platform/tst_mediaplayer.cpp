@@ -2,23 +2,19 @@
 // played and closed, and the end-of-play reports, the mode and the video widget in the
 // display panel are watched.
 #include "TestMain.h"
+#include "MediaFixture.h"
 
 #include "platform/Error.h"
 #include "platform/MediaPlayer.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
-#include <QtEndian>
-#include <cmath>
 #include <memory>
 
 using Mode = MediaPlayer::MPModes;
@@ -30,45 +26,8 @@ namespace {
 
 constexpr int waitMs = 15000;
 
-// A mono 16-bit PCM WAV of a 440 Hz tone at 16 kHz.
-void writeWav(const QString &path, double seconds)
-{
-    constexpr quint32 rate = 16000;
-    const quint32 samples = quint32(rate * seconds);
-    QByteArray data;
-    for (quint32 i = 0; i < samples; ++i) {
-        const auto value = qint16(std::lround(8000 * std::sin(2 * M_PI * 440 * i / rate)));
-        char bytes[2];
-        qToLittleEndian(value, bytes);
-        data.append(bytes, 2);
-    }
-    QByteArray file;
-    auto u32 = [&file](quint32 v) { char b[4]; qToLittleEndian(v, b); file.append(b, 4); };
-    auto u16 = [&file](quint16 v) { char b[2]; qToLittleEndian(v, b); file.append(b, 2); };
-    file.append("RIFF");
-    u32(36 + quint32(data.size()));
-    file.append("WAVEfmt ");
-    u32(16);
-    u16(1); // PCM
-    u16(1); // mono
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    file.append("data");
-    u32(quint32(data.size()));
-    file.append(data);
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(file);
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
-}
+using mediafixture::writeBytes;
+using mediafixture::writeWav;
 
 } // namespace
 
@@ -118,16 +77,7 @@ void TestMediaPlayer::initTestCase()
     // A real bitmap header is not needed: the extension alone must refuse it.
     writeBytes("bmp/kuva.bmp", QByteArray("BM") + QByteArray(64, '\0'));
 
-    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
-    if (!ffmpeg.isEmpty()) {
-        QProcess process;
-        process.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                               "testsrc=size=64x48:rate=10:duration=1.5", "-c:v", "mjpeg",
-                               "bmp/clip.avi"});
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitCode(), 0);
-        haveVideo_ = true;
-    }
+    mediafixture::writeAvi("bmp/clip.avi", 1.5, haveVideo_);
 }
 
 void TestMediaPlayer::cleanupTestCase()
