@@ -3,7 +3,11 @@
 #include "platform/Color.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPalette>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace {
@@ -11,6 +15,7 @@ namespace {
 constexpr auto ownProperty = "tavukkiColor";
 constexpr auto followsProperty = "tavukkiParentColor";
 constexpr auto paintsProperty = "tavukkiColorPaints";
+constexpr auto pinnedProperty = "tavukkiOwnBackground";
 
 struct SystemColor
 {
@@ -45,6 +50,12 @@ constexpr SystemColor systemColors[] = {
     {QPalette::Active, QPalette::Midlight},        // 22 3-D light
     {QPalette::Active, QPalette::ToolTipText},     // 23 tooltip text
     {QPalette::Active, QPalette::ToolTipBase},     // 24 tooltip background
+    {QPalette::Active, QPalette::Window},          // 25 not used by Windows
+    {QPalette::Active, QPalette::Link},            // 26 hot-tracked item
+    {QPalette::Active, QPalette::Highlight},       // 27 active caption gradient
+    {QPalette::Inactive, QPalette::Mid},           // 28 inactive caption gradient
+    {QPalette::Active, QPalette::Highlight},       // 29 menu highlight
+    {QPalette::Active, QPalette::Window},          // 30 menu bar
 };
 
 const QWidget *nearestManagedAncestor(const QWidget *control)
@@ -55,8 +66,32 @@ const QWidget *nearestManagedAncestor(const QWidget *control)
     return nullptr;
 }
 
+// Buttons, combo boxes and plain edits have colours of their own, but the style draws
+// their frames from the background colour, which Qt would hand down from their parent.
+bool keepsOwnColours(const QWidget *w)
+{
+    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
+        return false;
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w))
+        return true;
+    return qobject_cast<const QLineEdit *>(w) && !color::followsParent(w);
+}
+
+void pinOwnColours(QWidget *control)
+{
+    for (QWidget *w : control->findChildren<QWidget *>()) {
+        if (w->window() != control->window() || w->property(pinnedProperty).toBool() || !keepsOwnColours(w))
+            continue;
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, toQColor(clBtnFace));
+        w->setPalette(palette);
+        w->setProperty(pinnedProperty, true);
+    }
+}
+
 void apply(QWidget *control)
 {
+    pinOwnColours(control);
     const auto paints = static_cast<color::Paints>(control->property(paintsProperty).toInt());
     QPalette palette = control->palette();
     const QColor c = toQColor(color::of(control));

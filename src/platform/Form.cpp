@@ -77,13 +77,17 @@ bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
     if (focus ? receiver != focus : receiver != this)
         return false;
 
+    // Enter presses the default button unless another button has the focus, as a focused
+    // button is the one Enter presses.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_ &&
-        defaultButton_->isVisibleTo(this) && defaultButton_->isEnabled() && !qobject_cast<QPushButton *>(focus)) {
+        defaultButton_->isVisibleTo(this) && defaultButton_->isEnabled() &&
+        (focus == defaultButton_ || !qobject_cast<QPushButton *>(focus))) {
         Application::guard([&] { defaultButton_->click(); });
         return true;
     }
 
-    if (!keyPreview_ && focus)
+    // With the preview off, only the window itself having the focus sees the key.
+    if (!keyPreview_ && focus && focus != this)
         return false;
     const int code = keyChar(event);
     if (code < 0)

@@ -27,6 +27,12 @@ TabbedNotebook::TabbedNotebook(QWidget *parent) : QWidget(parent), tabBar_(new N
     connect(qApp, &QApplication::focusChanged, this, &TabbedNotebook::focusChanged);
 }
 
+TabbedNotebook::~TabbedNotebook()
+{
+    // Deleting a focused page control moves the focus after this object is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &TabbedNotebook::focusChanged);
+}
+
 QWidget *TabbedNotebook::addPage(const QString &caption)
 {
     auto page = new QWidget(this);
@@ -106,7 +112,8 @@ void TabbedNotebook::paintEvent(QPaintEvent *)
 
 void TabbedNotebook::focusChanged(QWidget *old, QWidget *now)
 {
-    // Leaving for another control of the window is an exit; leaving the window is not.
-    if (old && now && isAncestorOf(old) && !isAncestorOf(now) && now->window() == window())
+    // Leaving for another control of the window is an exit; leaving the window, or the
+    // window itself taking the focus, is not.
+    if (old && now && isAncestorOf(old) && !isAncestorOf(now) && now->window() == window() && now != window())
         Application::guard([&] { emit Exit(); });
 }

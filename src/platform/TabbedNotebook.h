@@ -13,6 +13,7 @@ class TabbedNotebook : public QWidget
     Q_OBJECT
 public:
     explicit TabbedNotebook(QWidget *parent);
+    ~TabbedNotebook() override;
 
     // Adds a page; its client area starts 5 pixels from the left and tabHeight from the top.
     QWidget *addPage(const QString &caption);

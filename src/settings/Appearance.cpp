@@ -32,15 +32,28 @@ void TFormTavukki::TabbedNotebookOhjaimetChange(QObject *, int NewTab, bool &)
     FormTavukki->setKeyPreview(NewTab != 1);
 }
 
+namespace {
+// The pixel size whose full line height, internal leading included, is the given height.
+int pixelSizeForLineHeight(QFont font, int lineHeight)
+{
+    font.setPixelSize(lineHeight);
+    const int measured = std::max(1, QFontMetrics(font).height());
+    return std::max(1, int(std::lround(double(lineHeight) * lineHeight / measured)));
+}
+} // namespace
+
 void TFormTavukki::MaskEditFontChange(QObject *)
 {
-    const int size = fontSizeOf(MaskEditFont->Text());
+    const auto size = qint16(fontSizeOf(MaskEditFont->Text()));
     QFont font = DBEditSana->font();
     if (size == 0) {
         // No usable size: the face at the desktop's default height.
         font.setPointSizeF(QApplication::font().pointSizeF());
     } else {
-        font.setPixelSize(std::max(1, int(std::lround(std::abs(size) * logicalDpiY() / 72.0))));
+        // Points at the screen's density, scaled like every design height of the window.
+        const int height = std::max(1, scaled(int(std::lround(std::abs(size) * logicalDpiY() / 72.0))));
+        // A negative size stands for the full line height rather than the character height.
+        font.setPixelSize(size > 0 ? height : pixelSizeForLineHeight(font, height));
     }
     DBEditSana->setFont(font);
     DBEditSana->resize(DBEditSana->width(), DBEditSana->autoSizeHeight());
