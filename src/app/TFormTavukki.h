@@ -25,7 +25,6 @@ class Query;
 class TabbedNotebook;
 class QAction;
 class QCheckBox;
-class QColorDialog;
 class QComboBox;
 class QGroupBox;
 class QMenu;
@@ -97,7 +96,6 @@ private:
     QFont designFont(const QString &face, int pixelHeight, bool bold = false) const;
     void place(QWidget *control, int left, int top, int width, int height) const;
     std::unique_ptr<IniFile> settingsFile() const;
-    void presentIfFollowing();
 
     // The components, in declaration order.
     Query *QueryTavukki = nullptr;
