@@ -47,6 +47,9 @@ int Form::keyChar(const QKeyEvent *event)
 {
     if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
         return -1;
+    // X11 gives the Delete key the text DEL (127), but Delete types no character.
+    if (event->key() == Qt::Key_Delete)
+        return -1;
     const QString text = event->text();
     if (text.size() != 1)
         return -1;

@@ -33,7 +33,7 @@ public:
     void AlignControls();
 
     // The character a key event stands for as a lesson key: its Windows-1252 code, or -1
-    // for a key with no such code or pressed with Alt or Ctrl.
+    // for a key with no such code, for Delete, and for a key pressed with Alt or Ctrl.
     static int keyChar(const QKeyEvent *event);
 
 signals:

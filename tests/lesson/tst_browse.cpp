@@ -1,0 +1,678 @@
+// Browse mode on the real window with real sounds, pictures and a video: what a letter
+// key, the space bar, the grid and the letter buttons show and play, in which order, and
+// the keys that must not be taken as lesson keys.
+#include "LessonFixture.h"
+#include "TestMain.h"
+#include "WindowDriver.h"
+#include "app/TFormTavukki.h"
+#include "media/ShowPicture.h"
+#include "platform/Controls.h"
+#include "platform/DBControls.h"
+#include "platform/Image.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Panel.h"
+#include "platform/TabbedNotebook.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+
+using Mode = MediaPlayer::MPModes;
+
+// Runs a check made of several checks and ends the test when one of them failed.
+#define CHECKED(check)                    \
+    do {                                  \
+        check;                            \
+        if (QTest::currentTestFailed())   \
+            return;                       \
+    } while (false)
+
+namespace {
+
+constexpr int waitMs = 15000;
+
+// A mono 16-bit PCM WAV of a tone at 16 kHz.
+QByteArray wavBytes(double seconds)
+{
+    constexpr quint32 rate = 16000;
+    const quint32 samples = quint32(rate * seconds);
+    QByteArray file;
+    const auto u32 = [&file](quint32 v) { char b[4]; qToLittleEndian(v, b); file.append(b, 4); };
+    const auto u16 = [&file](quint16 v) { char b[2]; qToLittleEndian(v, b); file.append(b, 2); };
+    file.append("RIFF");
+    u32(36 + samples * 2);
+    file.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    file.append("data");
+    u32(samples * 2);
+    for (quint32 i = 0; i < samples; ++i)
+        u16(quint16(qint16(std::lround(6000 * std::sin(2 * M_PI * 440 * i / rate)))));
+    return file;
+}
+
+QByteArray bmpBytes(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+// Each word has its own sound and a picture of its own size, so what is shown tells
+// which row was presented.
+struct Word
+{
+    QString letter;
+    int level;
+    QString word;
+    QString media;
+    QSize picture;
+};
+
+const QList<Word> words = {
+    {"K", 1, "kala", "kala", {40, 30}},      {"A", 1, "auto", "auto", {30, 40}},
+    {"Ä", 1, "äiti", "aiti", {50, 20}},      {"Å", 1, "ånger", "anger", {20, 50}},
+    {"S", 1, "sika", "sika", {60, 10}},      {"S", 1, "susi", "susi", {10, 60}},
+    {"S", 1, "sammakko", "sammakko", {45, 45}}, {"L", 1, "lintu", "lintu", {}},
+    {"5", 1, "viisi", "viisi", {15, 25}},    {"é", 1, "école", "ecole", {25, 15}},
+    {"K", 10, "kirves", "kirves", {35, 25}}, {"k", 11, "pieni", "pieni", {12, 34}},
+};
+
+QSize pictureOf(const QString &word)
+{
+    for (const Word &w : words)
+        if (w.word == word)
+            return w.picture;
+    return {};
+}
+
+QString soundOf(const QString &word)
+{
+    for (const Word &w : words)
+        if (w.word == word)
+            return QStringLiteral("wav\\%1.wav").arg(w.media);
+    return {};
+}
+
+// Filled once: a short video, made with ffmpeg when it is there.
+QByteArray videoBytes;
+
+class Lesson : public LessonFixture
+{
+public:
+    Lesson() : LessonFixture(rows())
+    {
+        for (const Word &w : words) {
+            writeFile(QStringLiteral("wav/%1.wav").arg(w.media), wavBytes(0.4));
+            if (!w.picture.isEmpty())
+                writeFile(QStringLiteral("bmp/%1.bmp").arg(w.media), bmpBytes(w.picture));
+        }
+        writeFile(QStringLiteral("bmp/lintu.avi"), videoBytes);
+        writeFile(QStringLiteral("tyhjabmp.bmp"), bmpBytes({8, 8}));
+    }
+
+private:
+    static QList<WordRow> rows()
+    {
+        QList<WordRow> result;
+        for (const Word &w : words)
+            result.append({w.letter, w.level, w.word, w.word == u"lintu" ? QStringLiteral("lintu.avi") : w.media, w.media});
+        return result;
+    }
+};
+
+// The window and the controls a test looks at.
+struct Window
+{
+    Window()
+    {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+
+    template <class T> T *control(const char *name)
+    {
+        T *found = form.findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    // Sets a group of five boxes from a pattern of 1 and 0: picture, sound, word, capital
+    // letter, small letter.
+    void setFirstSet(const QString &pattern) { setBoxes(firstSet, pattern); }
+    void setAfterSet(const QString &pattern) { setBoxes(afterSet, pattern); }
+
+    // A file name on the word player that is not empty was started after this call.
+    void forgetSound() { wav->setFileName(QString()); }
+
+    QString sound() const { return wav->FileName(); }
+    bool playing() const { return wav->Mode() == Mode::mpPlaying; }
+
+    // Waits until no sound plays and no end-of-play report is pending.
+    void waitQuiet()
+    {
+        for (int round = 0; round < 10; ++round) {
+            QTRY_VERIFY_WITH_TIMEOUT(!playing(), waitMs);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (!playing())
+                return;
+        }
+        QFAIL("sounds kept playing");
+    }
+
+    TFormTavukki form;
+    MediaPlayer *wav = control<MediaPlayer>("MediaPlayerWav");
+    MediaPlayer *avi = control<MediaPlayer>("MediaPlayerAvi");
+    Image *image = control<Image>("ImageTavukki");
+    Panel *imagePanel = control<Panel>("PanelImage");
+    DBEdit *word = control<DBEdit>("DBEditSana");
+    QPushButton *upper = control<QPushButton>("ButtonIsona");
+    QPushButton *lower = control<QPushButton>("ButtonPienena");
+    DBGrid *grid = control<DBGrid>("DBGridTavukki");
+    Edit *letterSet = control<Edit>("EditArvottavat");
+    QCheckBox *database = control<QCheckBox>("CheckBoxTietokanta");
+    TabbedNotebook *notebook = control<TabbedNotebook>("TabbedNotebookOhjaimet");
+    QList<QCheckBox *> firstSet{control<QCheckBox>("CheckBoxKuva"), control<QCheckBox>("CheckBoxAani"),
+                                control<QCheckBox>("CheckBoxSana"), control<QCheckBox>("CheckBoxIsoKirjain"),
+                                control<QCheckBox>("CheckBoxPieniKirjain")};
+    QList<QCheckBox *> afterSet{control<QCheckBox>("CheckBoxKuva2"), control<QCheckBox>("CheckBoxAani2"),
+                                control<QCheckBox>("CheckBoxSana2"), control<QCheckBox>("CheckBoxIsokirjain2"),
+                                control<QCheckBox>("CheckBoxPieniKirjain2")};
+
+private:
+    static void setBoxes(const QList<QCheckBox *> &boxes, const QString &pattern)
+    {
+        for (int i = 0; i < 5; ++i)
+            boxes[i]->setChecked(pattern.at(i) == u'1');
+    }
+};
+
+QString complement(const QString &pattern)
+{
+    QString result = pattern;
+    for (QChar &c : result)
+        c = c == u'1' ? u'0' : u'1';
+    return result;
+}
+
+// Checks that the current row, the word given, was presented by a set of the pattern
+// given since the last forgetSound().
+void checkPresented(Window &w, const QString &pattern, const QString &word)
+{
+    const bool picture = pattern.at(0) == u'1';
+    const bool sound = pattern.at(1) == u'1';
+    QCOMPARE(w.word->text(), word.toUpper());
+    if (sound) {
+        QCOMPARE(w.sound(), soundOf(word));
+        QVERIFY(w.playing());
+    } else {
+        QCOMPARE(w.sound(), QString());
+    }
+    QCOMPARE(w.image->isVisible(), picture);
+    if (picture && !pictureOf(word).isEmpty())
+        QCOMPARE(QSize(w.image->GraphicWidth(), w.image->GraphicHeight()), pictureOf(word));
+    if (!picture)
+        QVERIFY(w.avi->Mode() != Mode::mpPlaying);
+    QCOMPARE(w.word->isVisible(), pattern.at(2) == u'1');
+    QCOMPARE(w.upper->isVisible(), pattern.at(3) == u'1');
+    QCOMPARE(w.lower->isVisible(), pattern.at(4) == u'1');
+    const QString letter = word.left(1);
+    QCOMPARE(w.upper->text(), letter.toUpper());
+    QCOMPARE(w.lower->text(), letter);
+    QVERIFY(!w.form.selecting());
+}
+
+// Sends a key with its text and modifiers to the focused control, as X11 reports it.
+void typeChar(QWidget *window, int key, const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = keyTarget(window);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// Records the word player's state the first time the picture panel paints.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *panel, MediaPlayer *player) : QObject(panel), player_(player) { panel->installEventFilter(this); }
+    bool seen = false;
+    Mode mode = Mode::mpNotReady;
+    QString file;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !seen) {
+            seen = true;
+            mode = player_->Mode();
+            file = player_->FileName();
+        }
+        return false;
+    }
+
+private:
+    MediaPlayer *player_;
+};
+
+} // namespace
+
+class TestBrowse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void letterButtons_data();
+    void letterButtons();
+    void presentationSets_data();
+    void presentationSets();
+    void soundStartsFirst_data();
+    void soundStartsFirst();
+    void guards_data();
+    void guards();
+    void gridScrollingPresentsEachRow();
+    void gridDoubleClickPresentsByAfterSet();
+    void ignoredKeyBlocksGridUntilNextPresentation();
+    void letterButtonClick_data();
+    void letterButtonClick();
+    void keysAsCodePage_data();
+    void keysAsCodePage();
+    void selectionErrorEndsTheKey();
+
+private:
+    QStringList errors_;
+};
+
+void TestBrowse::initTestCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        return;
+    const QString path = dir.filePath(QStringLiteral("clip.avi"));
+    QProcess process;
+    process.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "testsrc=size=64x48:rate=10:duration=1.5", "-c:v", "mjpeg", path});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    videoBytes = file.readAll();
+}
+
+void TestBrowse::init()
+{
+    resetPictureCache();
+    errors_.clear();
+    Application::instance()->setErrorReporter(
+        [this](const QString &, const QString &text) { errors_.append(text); });
+}
+
+void TestBrowse::cleanup()
+{
+    resetPictureCache();
+    QCOMPARE(errors_, QStringList{});
+}
+
+void TestBrowse::letterButtons_data()
+{
+    // The key typed, or empty to make current the one row of the level range.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    QTest::newRow("K") << "k" << 0 << "K" << "k";
+    QTest::newRow("Ä") << "ä" << 0 << "Ä" << "ä";
+    QTest::newRow("5 has no small letter") << "5" << 0 << "5" << " ";
+    QTest::newRow("é has no case pair") << "é" << 0 << "é" << " ";
+    QTest::newRow("no row") << "q" << 0 << " " << " ";
+    QTest::newRow("letter stored in lower case") << "" << 11 << "K" << "k";
+}
+
+void TestBrowse::letterButtons()
+{
+    QFETCH(QString, key);
+    QFETCH(int, level);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    w.setFirstSet(QStringLiteral("01000"));
+    w.upper->setText(QStringLiteral("x"));
+    w.lower->setText(QStringLiteral("x"));
+    if (key.isEmpty()) {
+        w.control<QComboBox>("ComboBoxTaso")->setEditText(QString::number(level));
+        w.control<QComboBox>("ComboBoxTaso2")->setEditText(QString::number(level));
+        w.form.SelectLetter(' ');
+        w.form.ShowFirst();
+    } else {
+        typeText(&w.form, key);
+    }
+    // Set although the buttons are hidden.
+    QVERIFY(!w.upper->isVisible());
+    QCOMPARE(w.upper->text(), upper);
+    QCOMPARE(w.lower->text(), lower);
+}
+
+void TestBrowse::presentationSets_data()
+{
+    // "first": a letter key presents kala; "after": the space bar presents lintu, whose
+    // picture is a video, again. The other set is the opposite of the one given.
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("first set, nothing") << "first" << "00000";
+    QTest::newRow("first set, picture and word") << "first" << "10100";
+    QTest::newRow("first set, sound and letters") << "first" << "01011";
+    QTest::newRow("after set, nothing") << "after" << "00000";
+    QTest::newRow("after set, picture and small letter") << "after" << "10001";
+    QTest::newRow("after set, sound, word and capital") << "after" << "01110";
+}
+
+void TestBrowse::presentationSets()
+{
+    QFETCH(QString, set);
+    QFETCH(QString, pattern);
+    if (videoBytes.isEmpty())
+        QSKIP("ffmpeg is not installed, so there is no video");
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    typeText(&w.form, QStringLiteral("l"));
+    CHECKED(w.waitQuiet());
+    // The video plays on after its word's sound.
+    QCOMPARE(w.avi->FileName(), QStringLiteral("bmp\\lintu.avi"));
+    QVERIFY(w.avi->Mode() == Mode::mpPlaying);
+
+    const bool first = set == u"first";
+    w.setFirstSet(first ? pattern : complement(pattern));
+    w.setAfterSet(first ? complement(pattern) : pattern);
+    w.forgetSound();
+    typeText(&w.form, first ? QStringLiteral("k") : QStringLiteral(" "));
+    CHECKED(checkPresented(w, pattern, first ? QStringLiteral("kala") : QStringLiteral("lintu")));
+    if (pattern.at(0) == u'1' && !first) {
+        // Shown again, the video plays again from its start.
+        QCOMPARE(w.avi->FileName(), QStringLiteral("bmp\\lintu.avi"));
+        QVERIFY(w.avi->Mode() == Mode::mpPlaying);
+    } else {
+        QVERIFY(w.avi->Mode() != Mode::mpPlaying);
+    }
+}
+
+void TestBrowse::soundStartsFirst_data()
+{
+    QTest::addColumn<QString>("firstSet");
+    QTest::newRow("picture shown") << "11111";
+    QTest::newRow("picture hidden") << "01111";
+}
+
+void TestBrowse::soundStartsFirst()
+{
+    QFETCH(QString, firstSet);
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    w.setFirstSet(firstSet);
+    QCoreApplication::processEvents();
+    // Both the picture and the hidden picture repaint the panel at once.
+    auto watch = new PaintWatch(w.imagePanel, w.wav);
+    typeText(&w.form, QStringLiteral("a"));
+    QVERIFY(w.playing());
+    QCOMPARE(w.sound(), soundOf(QStringLiteral("auto")));
+    QVERIFY(watch->seen);
+    QVERIFY(watch->mode == Mode::mpPlaying);
+    QCOMPARE(watch->file, soundOf(QStringLiteral("auto")));
+}
+
+void TestBrowse::guards_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("key");
+    // "first", "after" or "none": how the current row is presented by the key.
+    QTest::addColumn<QString>("presented");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("letter during a sound") << "sound" << "a" << "none" << "kala" << "DBGridTavukki";
+    QTest::newRow("space during a sound") << "sound" << " " << "after" << "kala" << "DBEditSana";
+    QTest::newRow("letter outside the set") << "set AK" << "ö" << "first" << "kala" << "DBGridTavukki";
+    QTest::newRow("hidden notebook") << "hidden" << "a" << "first" << "auto" << "DBEditSana";
+    QTest::newRow("options page shown") << "options" << "a" << "none" << "kala" << "EditArvottavat";
+}
+
+void TestBrowse::guards()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, key);
+    QFETCH(QString, presented);
+    QFETCH(QString, word);
+    QFETCH(QString, focus);
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    const QString firstSet = QStringLiteral("11111");
+    const QString afterSet = QStringLiteral("01100");
+    w.setAfterSet(afterSet);
+    if (situation == u"set AK")
+        w.letterSet->setText(QStringLiteral("AK"));
+    typeText(&w.form, QStringLiteral("k"));
+    QCOMPARE(w.word->text(), QStringLiteral("KALA"));
+    if (situation != u"sound")
+        CHECKED(w.waitQuiet());
+    else
+        QVERIFY(w.playing());
+
+    if (situation == u"hidden") {
+        w.database->setChecked(false);
+        w.form.ButtonOptiotOKClick(nullptr);
+        QVERIFY(!w.notebook->isVisible());
+    }
+    QWidget *focused = w.word;
+    if (situation == u"options") {
+        w.form.ButtonOptiotClick(nullptr);
+        QVERIFY(!w.form.KeyPreview());
+        focused = w.letterSet;
+    }
+    focused->setFocus();
+    QCOMPARE(w.form.focusWidget(), focused);
+    const QString setBefore = w.letterSet->text();
+
+    w.forgetSound();
+    typeText(&w.form, key);
+    QCOMPARE(w.form.focusWidget()->objectName(), focus);
+    if (presented == u"none") {
+        QCOMPARE(w.word->text(), word.toUpper());
+        QCOMPARE(w.sound(), QString());
+        QCOMPARE(w.upper->text(), QStringLiteral("K"));
+        if (situation == u"sound") {
+            // The sound plays on, and the key leaves the guard set.
+            QVERIFY(w.playing());
+            QVERIFY(w.form.selecting());
+        } else {
+            QVERIFY(!w.playing());
+            QVERIFY(!w.form.selecting());
+            // The key reached only the field.
+            QCOMPARE(w.letterSet->text(), setBefore + key.toUpper());
+        }
+    } else {
+        CHECKED(checkPresented(w, presented == u"first" ? firstSet : afterSet, word));
+    }
+}
+
+void TestBrowse::gridScrollingPresentsEachRow()
+{
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    w.setAfterSet(QStringLiteral("00100"));
+    typeText(&w.form, QStringLiteral("s"));
+    QCOMPARE(w.form.focusWidget(), w.grid);
+    typeKey(&w.form, Qt::Key_Up);
+    typeKey(&w.form, Qt::Key_Up);
+    QCOMPARE(w.grid->currentIndex().row(), 0);
+    const QStringList order{"sika", "susi", "sammakko"};
+    for (int row = 1; row < 3; ++row) {
+        w.forgetSound();
+        typeKey(&w.form, Qt::Key_Down);
+        CHECKED(checkPresented(w, QStringLiteral("11111"), order[row]));
+    }
+    w.forgetSound();
+    typeKey(&w.form, Qt::Key_Up);
+    CHECKED(checkPresented(w, QStringLiteral("11111"), order[1]));
+}
+
+void TestBrowse::gridDoubleClickPresentsByAfterSet()
+{
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    const QString afterSet = QStringLiteral("01101");
+    w.setAfterSet(afterSet);
+    typeText(&w.form, QStringLiteral("s"));
+    CHECKED(w.waitQuiet());
+    const int row = (w.grid->currentIndex().row() + 1) % 3;
+    const QString target = QStringList{"sika", "susi", "sammakko"}.at(row);
+    w.forgetSound();
+    const QRect cell = w.grid->visualRect(w.grid->model()->index(row, 0));
+    QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    CHECKED(checkPresented(w, afterSet, target));
+}
+
+void TestBrowse::ignoredKeyBlocksGridUntilNextPresentation()
+{
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    typeText(&w.form, QStringLiteral("s"));
+    QVERIFY(w.playing());
+    typeText(&w.form, QStringLiteral("s"));
+    QVERIFY(w.form.selecting());
+    CHECKED(w.waitQuiet());
+
+    const QStringList order{"sika", "susi", "sammakko"};
+    const auto step = [&w] {
+        const int row = w.grid->currentIndex().row();
+        typeKey(&w.form, row == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(w.grid->currentIndex().row() != row);
+    };
+    const QSize picture(w.image->GraphicWidth(), w.image->GraphicHeight());
+    w.forgetSound();
+    step();
+    QCOMPARE(w.sound(), QString());
+    QCOMPARE(QSize(w.image->GraphicWidth(), w.image->GraphicHeight()), picture);
+    QVERIFY(w.form.selecting());
+
+    // Any presentation clears the guard; from then on the grid presents again.
+    typeText(&w.form, QStringLiteral(" "));
+    QVERIFY(!w.form.selecting());
+    CHECKED(w.waitQuiet());
+    w.forgetSound();
+    step();
+    CHECKED(checkPresented(w, QStringLiteral("11111"), order.at(w.grid->currentIndex().row())));
+}
+
+void TestBrowse::letterButtonClick_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("capital letter") << "ButtonIsona";
+    QTest::newRow("small letter") << "ButtonPienena";
+}
+
+void TestBrowse::letterButtonClick()
+{
+    QFETCH(QString, button);
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    const QString afterSet = QStringLiteral("01110");
+    w.setAfterSet(afterSet);
+    typeText(&w.form, QStringLiteral("a"));
+    CHECKED(w.waitQuiet());
+    w.forgetSound();
+    QTest::mouseClick(w.form.findChild<QPushButton *>(button), Qt::LeftButton);
+    CHECKED(checkPresented(w, afterSet, QStringLiteral("auto")));
+}
+
+void TestBrowse::keysAsCodePage_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    // The row the key presents, or empty when it is no lesson key.
+    QTest::addColumn<QString>("word");
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("Ä is 196") << int(Qt::Key_Adiaeresis) << "Ä" << none << "äiti";
+    QTest::newRow("å is 229") << int(Qt::Key_Aring) << "å" << none << "ånger";
+    QTest::newRow("ł has no code") << int(Qt::Key_unknown) << "ł" << none << "";
+    QTest::newRow("Alt+k") << int(Qt::Key_K) << "k" << Qt::KeyboardModifiers{Qt::AltModifier} << "";
+    // The control characters these keys type would be lesson keys of their own.
+    QTest::newRow("Ctrl+k") << int(Qt::Key_K) << "\x0b" << Qt::KeyboardModifiers{Qt::ControlModifier} << "";
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << "\x7f" << none << "";
+}
+
+void TestBrowse::keysAsCodePage()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, word);
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    typeText(&w.form, QStringLiteral("a"));
+    CHECKED(w.waitQuiet());
+    w.word->setFocus();
+    w.forgetSound();
+    typeChar(&w.form, key, text, modifiers);
+    if (word.isEmpty()) {
+        QCOMPARE(w.word->text(), QStringLiteral("AUTO"));
+        QCOMPARE(w.sound(), QString());
+        QCOMPARE(w.form.focusWidget(), w.word);
+        QVERIFY(!w.form.selecting());
+    } else {
+        CHECKED(checkPresented(w, QStringLiteral("11111"), word));
+    }
+}
+
+void TestBrowse::selectionErrorEndsTheKey()
+{
+    Lesson lesson;
+    Window w;
+    CHECKED(w.waitQuiet());
+    w.control<QComboBox>("ComboBoxTaso")->setEditText(QStringLiteral("x"));
+    w.forgetSound();
+    typeText(&w.form, QStringLiteral("a"));
+    QCOMPARE(errors_, QStringList{"'x' is not a valid number."});
+    errors_.clear();
+    // The query was closed before it failed; nothing is presented and the guard stays.
+    QCOMPARE(w.word->text(), QString());
+    QCOMPARE(w.sound(), QString());
+    QCOMPARE(w.upper->text(), QStringLiteral("K"));
+    QVERIFY(w.form.selecting());
+}
+
+TAVUKKI_TEST_MAIN(TestBrowse)
+#include "tst_browse.moc"
