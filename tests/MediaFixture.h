@@ -1,8 +1,11 @@
-// Media files for tests, made on the spot: a PCM tone as a WAV file of any length, and a
-// short MJPEG video as an AVI file made with ffmpeg when it is installed.
+// Media files for tests, made on the spot: a PCM tone as a WAV file of any length, a plain
+// BMP picture, and a short MJPEG video as an AVI file made with ffmpeg when it is installed.
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,23 +23,16 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(out.write(bytes), bytes.size());
 }
 
-// A mono 16-bit PCM WAV of a 440 Hz tone at 16 kHz.
-inline void writeWav(const QString &path, double seconds)
+// A mono 16-bit PCM WAV of a tone at 16 kHz.
+inline QByteArray wavBytes(double seconds, double hertz = 440)
 {
     constexpr quint32 rate = 16000;
     const quint32 samples = quint32(rate * seconds);
-    QByteArray data;
-    for (quint32 i = 0; i < samples; ++i) {
-        const auto value = qint16(std::lround(8000 * std::sin(2 * M_PI * 440 * i / rate)));
-        char bytes[2];
-        qToLittleEndian(value, bytes);
-        data.append(bytes, 2);
-    }
     QByteArray file;
-    auto u32 = [&file](quint32 v) { char b[4]; qToLittleEndian(v, b); file.append(b, 4); };
-    auto u16 = [&file](quint16 v) { char b[2]; qToLittleEndian(v, b); file.append(b, 2); };
+    const auto u32 = [&file](quint32 v) { char b[4]; qToLittleEndian(v, b); file.append(b, 4); };
+    const auto u16 = [&file](quint16 v) { char b[2]; qToLittleEndian(v, b); file.append(b, 2); };
     file.append("RIFF");
-    u32(36 + quint32(data.size()));
+    u32(36 + samples * 2);
     file.append("WAVEfmt ");
     u32(16);
     u16(1); // PCM
@@ -46,9 +42,27 @@ inline void writeWav(const QString &path, double seconds)
     u16(2);
     u16(16);
     file.append("data");
-    u32(quint32(data.size()));
-    file.append(data);
-    writeBytes(path, file);
+    u32(samples * 2);
+    for (quint32 i = 0; i < samples; ++i)
+        u16(quint16(qint16(std::lround(8000 * std::sin(2 * M_PI * hertz * i / rate)))));
+    return file;
+}
+
+inline void writeWav(const QString &path, double seconds)
+{
+    writeBytes(path, wavBytes(seconds));
+}
+
+// A plain BMP picture of the given size.
+inline QByteArray bmpBytes(QSize size, QColor colour = Qt::darkGreen)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
 }
 
 // A 64 x 48 test pattern at 10 frames a second. made is false when ffmpeg is missing, so

@@ -2,6 +2,7 @@
 // the presentations that follow the end of a cue, keys during sounds, and cues that are
 // cut off, switched off, missing or unplayable.
 #include "LessonFixture.h"
+#include "MediaFixture.h"
 #include "TestMain.h"
 #include "WindowDriver.h"
 #include "app/TFormTavukki.h"
@@ -36,40 +37,14 @@ const QString question = QStringLiteral(".\\Kysymys.wav");
 const QString praise = QStringLiteral(".\\Hyva.wav");
 const QString escape = QStringLiteral("\x1b");
 
-// A mono 16-bit PCM WAV of a tone at 16 kHz.
 QByteArray wavBytes(double seconds)
 {
-    constexpr quint32 rate = 16000;
-    const quint32 samples = quint32(rate * seconds);
-    QByteArray file;
-    const auto u32 = [&file](quint32 v) { char b[4]; qToLittleEndian(v, b); file.append(b, 4); };
-    const auto u16 = [&file](quint16 v) { char b[2]; qToLittleEndian(v, b); file.append(b, 2); };
-    file.append("RIFF");
-    u32(36 + samples * 2);
-    file.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    file.append("data");
-    u32(samples * 2);
-    for (quint32 i = 0; i < samples; ++i)
-        u16(quint16(qint16(std::lround(6000 * std::sin(2 * M_PI * 660 * i / rate)))));
-    return file;
+    return mediafixture::wavBytes(seconds, 660);
 }
 
 QByteArray bmpBytes(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return mediafixture::bmpBytes(size, Qt::darkBlue);
 }
 
 struct Word
