@@ -45,13 +45,6 @@ int measuredTextHeight()
     return QFontMetrics(font).height();
 }
 
-QCheckBox *checkBox(QWidget *parent, const QString &caption, bool checked)
-{
-    auto box = new QCheckBox(caption, parent);
-    box->setChecked(checked);
-    return box;
-}
-
 } // namespace
 
 TFormTavukki::TFormTavukki(Options options)
@@ -109,6 +102,12 @@ void TFormTavukki::build()
         move(screen->availableGeometry().center() - rect().center());
 
     const auto name = [](QObject *o, const char *n) { o->setObjectName(QString::fromLatin1(n)); };
+    // A control with its component name and its design place and size.
+    const auto designed = [&](auto *control, const char *n, int left, int top, int width, int height) {
+        name(control, n);
+        place(control, left, top, width, height);
+        return control;
+    };
     const QPalette::ColorRole text = QPalette::WindowText;
     const auto black = [text](QWidget *w) {
         QPalette p = w->palette();
@@ -118,32 +117,20 @@ void TFormTavukki::build()
         w->setPalette(p);
     };
 
-    MediaPlayerWav = new MediaPlayer(this);
-    name(MediaPlayerWav, "MediaPlayerWav");
-    place(MediaPlayerWav, 0, 0, 253, 30);
+    MediaPlayerWav = designed(new MediaPlayer(this), "MediaPlayerWav", 0, 0, 253, 30);
     MediaPlayerWav->hide();
 
-    PanelMuut = new Panel(this);
-    name(PanelMuut, "PanelMuut");
-    place(PanelMuut, 0, 0, 792, 353);
+    PanelMuut = designed(new Panel(this), "PanelMuut", 0, 0, 792, 353);
 
-    PanelTiedot = new Panel(PanelMuut);
-    name(PanelTiedot, "PanelTiedot");
-    place(PanelTiedot, 0, 0, 342, 353);
+    PanelTiedot = designed(new Panel(PanelMuut), "PanelTiedot", 0, 0, 342, 353);
 
-    PanelOhjaimet = new Panel(PanelTiedot);
-    name(PanelOhjaimet, "PanelOhjaimet");
-    place(PanelOhjaimet, 0, 0, 342, 177);
+    PanelOhjaimet = designed(new Panel(PanelTiedot), "PanelOhjaimet", 0, 0, 342, 177);
 
-    ButtonOptiot = new QPushButton(QStringLiteral("Optiot"), PanelOhjaimet);
-    name(ButtonOptiot, "ButtonOptiot");
-    place(ButtonOptiot, 0, 0, 57, 25);
+    ButtonOptiot = designed(new QPushButton(QStringLiteral("Optiot"), PanelOhjaimet), "ButtonOptiot", 0, 0, 57, 25);
     ButtonOptiot->setFocusPolicy(Qt::ClickFocus);
     ButtonOptiot->setAutoDefault(false);
 
-    MediaPlayerAvi = new MediaPlayer(PanelOhjaimet);
-    name(MediaPlayerAvi, "MediaPlayerAvi");
-    place(MediaPlayerAvi, 116, 0, 253, 20);
+    MediaPlayerAvi = designed(new MediaPlayer(PanelOhjaimet), "MediaPlayerAvi", 116, 0, 253, 20);
     MediaPlayerAvi->hide();
 
     // Created after the Options button so that it lies above it.
@@ -158,14 +145,10 @@ void TFormTavukki::build()
     QWidget *page0 = TabbedNotebookOhjaimet->addPage(QStringLiteral("Tietokanta"));
     QWidget *page1 = TabbedNotebookOhjaimet->addPage(QStringLiteral("Optiot"));
 
-    PanelTietokanta = new Panel(page0);
-    name(PanelTietokanta, "PanelTietokanta");
-    place(PanelTietokanta, 0, 0, 332, 146);
+    PanelTietokanta = designed(new Panel(page0), "PanelTietokanta", 0, 0, 332, 146);
 
     const auto smallEdit = [&](const char *n, int left, int width, int maxLength) {
-        auto edit = new DBEdit(PanelTietokanta);
-        name(edit, n);
-        place(edit, left, 3, width, 19);
+        auto edit = designed(new DBEdit(PanelTietokanta), n, left, 3, width, 19);
         edit->setFrame(false);
         edit->setMaxLength(maxLength);
         edit->setFocusPolicy(Qt::ClickFocus);
@@ -176,44 +159,36 @@ void TFormTavukki::build()
     DBEditWavNimi = smallEdit("DBEditWavNimi", 32, 65, 20);
     DBEditBmpNimi = smallEdit("DBEditBmpNimi", 97, 65, 20);
 
-    DBGridTavukki = new DBGrid(PanelTietokanta);
-    name(DBGridTavukki, "DBGridTavukki");
-    place(DBGridTavukki, -1, 16, 177, 127);
+    DBGridTavukki = designed(new DBGrid(PanelTietokanta), "DBGridTavukki", -1, 16, 177, 127);
     DBGridTavukki->setFrameShape(QFrame::NoFrame);
     DBGridTavukki->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     DBGridTavukki->verticalHeader()->setFont(designFont(QStringLiteral("System"), 13));
     black(DBGridTavukki);
     color::manage(DBGridTavukki, color::Paints::Base, true);
 
-    MediaPlayerCD = new CDPlayerBar(PanelTietokanta);
-    name(MediaPlayerCD, "MediaPlayerCD");
-    place(MediaPlayerCD, 192, 1, 141, 20);
+    MediaPlayerCD = designed(new CDPlayerBar(PanelTietokanta), "MediaPlayerCD", 192, 1, 141, 20);
     MediaPlayerCD->setToolTip(QStringLiteral("Tästä voit laittaa CD-levyn soimaan"));
     // The hint is off for the bar and the window, as it always was.
     MediaPlayerCD->setToolTipDuration(0);
     MediaPlayerCD->setAttribute(Qt::WA_AlwaysShowToolTips, false);
 
-    PanelOptiot = new Panel(page1);
-    name(PanelOptiot, "PanelOptiot");
-    place(PanelOptiot, 0, 0, 332, 146);
+    PanelOptiot = designed(new Panel(page1), "PanelOptiot", 0, 0, 332, 146);
     PanelOptiot->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     black(PanelOptiot);
 
-    GroupBoxNakyy = new QGroupBox(QStringLiteral("Näkyy"), PanelOptiot);
-    name(GroupBoxNakyy, "GroupBoxNakyy");
-    place(GroupBoxNakyy, 0, 0, 121, 145);
+    GroupBoxNakyy = designed(new QGroupBox(QStringLiteral("Näkyy"), PanelOptiot), "GroupBoxNakyy", 0, 0, 121, 145);
 
     const auto groupLabel = [&](const char *n, const QString &caption, int left, int width) {
-        auto label = new Label(caption, GroupBoxNakyy);
-        name(label, n);
-        place(label, left, 16, width, 13);
-        return label;
+        return designed(new Label(caption, GroupBoxNakyy), n, left, 16, width, 13);
+    };
+    const auto checkBox = [&](QWidget *parent, const char *n, const QString &caption, int left, int top, int width,
+                              bool checked) {
+        auto box = designed(new QCheckBox(caption, parent), n, left, top, width, 17);
+        box->setChecked(checked);
+        return box;
     };
     const auto groupBox = [&](const char *n, const QString &caption, int left, int top, int width) {
-        auto box = checkBox(GroupBoxNakyy, caption, true);
-        name(box, n);
-        place(box, left, top, width, 17);
-        return box;
+        return checkBox(GroupBoxNakyy, n, caption, left, top, width, true);
     };
     LabelEnsin = groupLabel("LabelEnsin", QStringLiteral("Ensin"), 8, 26);
     CheckBoxKuva = groupBox("CheckBoxKuva", QStringLiteral("&Kuva"), 8, 32, 105);
@@ -230,9 +205,7 @@ void TFormTavukki::build()
 
     const QFont optionFont = designFont(QStringLiteral("MS Sans Serif"), 11);
     const auto levelBox = [&](const char *n, int left, const QString &value) {
-        auto combo = new QComboBox(PanelOptiot);
-        name(combo, n);
-        place(combo, left, 0, 49, 21);
+        auto combo = designed(new QComboBox(PanelOptiot), n, left, 0, 49, 21);
         combo->setEditable(true);
         for (int level = 1; level <= 20; ++level)
             combo->addItem(QString::number(level));
@@ -241,37 +214,24 @@ void TFormTavukki::build()
         black(combo);
         return combo;
     };
-    LabelTasoText = new Label(QStringLiteral("Tas&o"), PanelOptiot);
-    name(LabelTasoText, "LabelTasoText");
-    place(LabelTasoText, 131, 4, 24, 13);
+    LabelTasoText = designed(new Label(QStringLiteral("Tas&o"), PanelOptiot), "LabelTasoText", 131, 4, 24, 13);
     LabelTasoText->setFont(optionFont);
     ComboBoxTaso = levelBox("ComboBoxTaso", 174, QStringLiteral("1"));
     LabelTasoText->setFocusControl(ComboBoxTaso);
 
-    Label_ = new Label(QStringLiteral("-"), PanelOptiot);
-    name(Label_, "Label_");
-    place(Label_, 230, -2, 17, 25);
+    Label_ = designed(new Label(QStringLiteral("-"), PanelOptiot), "Label_", 230, -2, 17, 25);
     Label_->setFont(designFont(QStringLiteral("MS Sans Serif"), 19, true));
     ComboBoxTaso2 = levelBox("ComboBoxTaso2", 254, QStringLiteral("9"));
 
-    CheckBoxIsotkirjaimet = checkBox(PanelOptiot, QStringLiteral("&Isot kirjaimet"), true);
-    name(CheckBoxIsotkirjaimet, "CheckBoxIsotkirjaimet");
-    place(CheckBoxIsotkirjaimet, 134, 30, 81, 17);
+    CheckBoxIsotkirjaimet = checkBox(PanelOptiot, "CheckBoxIsotkirjaimet", QStringLiteral("&Isot kirjaimet"), 134, 30, 81, true);
 
-    LabelFont = new Label(QStringLiteral("&Fonttikoko"), PanelOptiot);
-    name(LabelFont, "LabelFont");
-    place(LabelFont, 240, 34, 50, 13);
-    MaskEditFont = new MaskEdit(PanelOptiot);
-    name(MaskEditFont, "MaskEditFont");
-    place(MaskEditFont, 296, 30, 33, 21);
+    LabelFont = designed(new Label(QStringLiteral("&Fonttikoko"), PanelOptiot), "LabelFont", 240, 34, 50, 13);
+    MaskEditFont = designed(new MaskEdit(PanelOptiot), "MaskEditFont", 296, 30, 33, 21);
     MaskEditFont->setText(QStringLiteral("140"));
     LabelFont->setFocusControl(MaskEditFont);
 
     const auto optionBox = [&](const char *n, const QString &caption, int left, int top, int width, bool checked) {
-        auto box = checkBox(PanelOptiot, caption, checked);
-        name(box, n);
-        place(box, left, top, width, 17);
-        return box;
+        return checkBox(PanelOptiot, n, caption, left, top, width, checked);
     };
     CheckBoxTietokanta = optionBox("CheckBoxTietokanta", QStringLiteral("&Tietokanta"), 134, 46, 81, true);
     CheckBoxKysymys = optionBox("CheckBoxKysymys", QStringLiteral("Sanotaan k&ysymys"), 134, 62, 113, true);
@@ -279,25 +239,17 @@ void TFormTavukki::build()
     CheckBoxValilyontiArpoo =
         optionBox("CheckBoxValilyontiArpoo", QStringLiteral("&Välilyönti arpoo"), 135, 108, 112, false);
 
-    EditArvottavat = new Edit(PanelOptiot);
-    name(EditArvottavat, "EditArvottavat");
-    place(EditArvottavat, 133, 125, 130, 21);
+    EditArvottavat = designed(new Edit(PanelOptiot), "EditArvottavat", 133, 125, 130, 21);
     EditArvottavat->setUpperCase(true);
     EditArvottavat->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZÅÄÖ"));
 
-    ButtonOptiotOK = new QPushButton(QStringLiteral("OK"), PanelOptiot);
-    name(ButtonOptiotOK, "ButtonOptiotOK");
-    place(ButtonOptiotOK, 271, 121, 57, 25);
+    ButtonOptiotOK = designed(new QPushButton(QStringLiteral("OK"), PanelOptiot), "ButtonOptiotOK", 271, 121, 57, 25);
     setDefaultButton(ButtonOptiotOK);
 
-    PanelNappulat = new Panel(PanelTiedot);
-    name(PanelNappulat, "PanelNappulat");
-    place(PanelNappulat, 0, 177, 342, 176);
+    PanelNappulat = designed(new Panel(PanelTiedot), "PanelNappulat", 0, 177, 342, 176);
 
     const auto letterButton = [&](const char *n, const QString &caption, int left) {
-        auto button = new QPushButton(caption, PanelNappulat);
-        name(button, n);
-        place(button, left, 0, 161, 177);
+        auto button = designed(new QPushButton(caption, PanelNappulat), n, left, 0, 161, 177);
         button->setFont(designFont(QStringLiteral("Arial"), 147, true));
         button->setFocusPolicy(Qt::ClickFocus);
         button->setAutoDefault(false);
@@ -307,22 +259,14 @@ void TFormTavukki::build()
     ButtonPienena = letterButton("ButtonPienena", QStringLiteral("k"), 170);
     ButtonIsona = letterButton("ButtonIsona", QStringLiteral("K"), 10);
 
-    PanelImage = new Panel(PanelMuut);
-    name(PanelImage, "PanelImage");
-    place(PanelImage, 342, 0, 450, 353);
+    PanelImage = designed(new Panel(PanelMuut), "PanelImage", 342, 0, 450, 353);
 
-    ImageTavukki = new Image(PanelImage);
-    name(ImageTavukki, "ImageTavukki");
-    place(ImageTavukki, 0, 0, 280, 267);
+    ImageTavukki = designed(new Image(PanelImage), "ImageTavukki", 0, 0, 280, 267);
     ImageTavukki->setStretch(true);
 
-    PanelSana = new Panel(this);
-    name(PanelSana, "PanelSana");
-    place(PanelSana, 0, 353, 792, 225);
+    PanelSana = designed(new Panel(this), "PanelSana", 0, 353, 792, 225);
 
-    DBEditSana = new DBEdit(PanelSana);
-    name(DBEditSana, "DBEditSana");
-    place(DBEditSana, 0, 2, 780, 221);
+    DBEditSana = designed(new DBEdit(PanelSana), "DBEditSana", 0, 2, 780, 221);
     DBEditSana->setFont(designFont(QStringLiteral("Arial"), 187, true));
     DBEditSana->setCharCase(CharCase::Upper);
     DBEditSana->setMaxLength(20);

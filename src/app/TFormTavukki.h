@@ -96,6 +96,12 @@ private:
     QFont designFont(const QString &face, int pixelHeight, bool bold = false) const;
     void place(QWidget *control, int left, int top, int width, int height) const;
     std::unique_ptr<IniFile> settingsFile() const;
+    // The five check boxes of one column of the options page.
+    struct PresentationSet
+    {
+        QCheckBox *picture, *sound, *word, *upper, *lower;
+    };
+    qint16 present(const PresentationSet &set);
 
     // The components, in declaration order.
     Query *QueryTavukki = nullptr;

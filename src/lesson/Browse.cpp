@@ -41,52 +41,38 @@ qint16 TFormTavukki::ShowLetterButtons()
     return 0;
 }
 
-struct PresentationSet
-{
-    QCheckBox *picture, *sound, *word, *upper, *lower;
-};
-
-static qint16 present(TFormTavukki &form, const PresentationSet &set, MediaPlayer *wav, MediaPlayer *avi,
-                      Image *image, Panel *imagePanel, DBEdit *word, QPushButton *upper, QPushButton *lower,
-                      Field *soundField, Field *pictureField)
+qint16 TFormTavukki::present(const PresentationSet &set)
 {
     qint16 result = 0;
     // The sound starts first and plays on while the picture loads.
     if (set.sound->isChecked()) {
-        wav->Close();
-        result = PlaySound(soundField->AsString(), wav);
+        MediaPlayerWav->Close();
+        result = PlaySound(QueryTavukkiAani->AsString(), MediaPlayerWav);
     }
     if (set.picture->isChecked()) {
-        ShowPicture(pictureField->AsString(), image, avi);
-        image->setVisible(true);
+        ShowPicture(QueryTavukkiKuva->AsString(), ImageTavukki, MediaPlayerAvi);
+        ImageTavukki->setVisible(true);
     } else {
-        avi->Close();
-        image->setVisible(false);
-        imagePanel->Repaint();
+        MediaPlayerAvi->Close();
+        ImageTavukki->setVisible(false);
+        PanelImage->Repaint();
     }
-    word->setVisible(set.word->isChecked());
-    upper->setVisible(set.upper->isChecked());
-    lower->setVisible(set.lower->isChecked());
-    form.ShowLetterButtons();
+    DBEditSana->setVisible(set.word->isChecked());
+    ButtonIsona->setVisible(set.upper->isChecked());
+    ButtonPienena->setVisible(set.lower->isChecked());
+    ShowLetterButtons();
+    Selecting = false;
     return result;
 }
 
 qint16 TFormTavukki::ShowFirst()
 {
-    const qint16 result = present(*this, {CheckBoxKuva, CheckBoxAani, CheckBoxSana, CheckBoxIsoKirjain, CheckBoxPieniKirjain},
-                                  MediaPlayerWav, MediaPlayerAvi, ImageTavukki, PanelImage, DBEditSana, ButtonIsona,
-                                  ButtonPienena, QueryTavukkiAani, QueryTavukkiKuva);
-    Selecting = false;
-    return result;
+    return present({CheckBoxKuva, CheckBoxAani, CheckBoxSana, CheckBoxIsoKirjain, CheckBoxPieniKirjain});
 }
 
 qint16 TFormTavukki::ShowAfter()
 {
-    const qint16 result = present(*this, {CheckBoxKuva2, CheckBoxAani2, CheckBoxSana2, CheckBoxIsokirjain2, CheckBoxPieniKirjain2},
-                                  MediaPlayerWav, MediaPlayerAvi, ImageTavukki, PanelImage, DBEditSana, ButtonIsona,
-                                  ButtonPienena, QueryTavukkiAani, QueryTavukkiKuva);
-    Selecting = false;
-    return result;
+    return present({CheckBoxKuva2, CheckBoxAani2, CheckBoxSana2, CheckBoxIsokirjain2, CheckBoxPieniKirjain2});
 }
 
 qint16 TFormTavukki::HandleKeyBrowse(char key)
