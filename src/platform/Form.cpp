@@ -80,13 +80,16 @@ bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
     if (focus ? receiver != focus : receiver != this)
         return false;
 
-    // Enter presses the default button unless another button has the focus, as a focused
-    // button is the one Enter presses.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_ &&
-        defaultButton_->isVisibleTo(this) && defaultButton_->isEnabled() &&
-        (focus == defaultButton_ || !qobject_cast<QPushButton *>(focus))) {
-        Application::guard([&] { defaultButton_->click(); });
-        return true;
+    // Enter presses the button that has the focus, else the default button while it can
+    // take the focus; either way the key goes no further.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QPushButton *target = qobject_cast<QPushButton *>(focus);
+        if (!target && defaultButton_ && defaultButton_->isVisibleTo(this) && defaultButton_->isEnabled())
+            target = defaultButton_;
+        if (target) {
+            Application::guard([&] { target->click(); });
+            return true;
+        }
     }
 
     // With the preview off, only the window itself having the focus sees the key.

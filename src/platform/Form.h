@@ -22,7 +22,7 @@ public:
     bool KeyPreview() const { return keyPreview_; }
     void setKeyPreview(bool on) { keyPreview_ = on; }
 
-    // Enter presses this button while it can take the focus and no other button has it.
+    // Enter presses the focused push button, else this one while it can take the focus.
     void setDefaultButton(QPushButton *button) { defaultButton_ = button; }
 
     // A right-button press opens the menu of the nearest control that carries one.

@@ -8,11 +8,13 @@
 #include "platform/Controls.h"
 #include "platform/DBControls.h"
 #include "platform/Dataset.h"
+#include "platform/Form.h"
 #include "platform/MaskEdit.h"
 #include "platform/Panel.h"
 #include "platform/TabbedNotebook.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 class TestControls : public QObject
 {
@@ -149,6 +151,43 @@ private slots:
         QFETCH(int, value);
         QFETCH(QColor, expected);
         QCOMPARE(toQColor(value), expected);
+    }
+
+    void enterPressesAButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("defaultShown");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<int>("keyPresses");
+        QTest::newRow("focused button") << "other" << true << "other" << 0;
+        QTest::newRow("default button from an edit") << "edit" << true << "ok" << 0;
+        QTest::newRow("default hidden: a lesson key") << "edit" << false << "" << 1;
+    }
+    void enterPressesAButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, defaultShown);
+        QFETCH(QString, clicked);
+        QFETCH(int, keyPresses);
+        Form form;
+        QPushButton ok(QStringLiteral("OK"), &form);
+        QPushButton other(QStringLiteral("K"), &form);
+        QLineEdit edit(&form);
+        ok.setObjectName(QStringLiteral("ok"));
+        other.setObjectName(QStringLiteral("other"));
+        form.setDefaultButton(&ok);
+        form.show();
+        ok.setVisible(defaultShown);
+        QString seen;
+        for (QPushButton *b : {&ok, &other})
+            connect(b, &QPushButton::clicked, this, [&seen, b] { seen = b->objectName(); });
+        int presses = 0;
+        connect(&form, &Form::KeyPress, this, [&](char &key) { presses += key == 13; });
+        QWidget *target = focus == u"edit" ? static_cast<QWidget *>(&edit) : &other;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(seen, clicked);
+        QCOMPARE(presses, keyPresses);
     }
 
     void gridFollowsTheQuery()
