@@ -31,11 +31,11 @@ public:
         : previous_(QDir::currentPath())
     {
         QVERIFY2(dir_.isValid(), "no temporary folder");
-        QDir(dir_.path()).mkdir(QStringLiteral("bmp"));
-        QDir(dir_.path()).mkdir(QStringLiteral("wav"));
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("bmp")));
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("wav")));
         if (!createTable.isEmpty())
             makeTable(createTable, rows);
-        QDir::setCurrent(dir_.path());
+        QVERIFY(QDir::setCurrent(dir_.path()));
     }
     ~LessonFixture() { QDir::setCurrent(previous_); }
 

@@ -65,6 +65,13 @@ inline QByteArray bmpBytes(QSize size, QColor colour = Qt::darkGreen)
     return bytes;
 }
 
+inline void writeBmp(const QString &path, QSize size, QColor colour = Qt::darkGreen)
+{
+    const QByteArray bytes = bmpBytes(size, colour);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+    writeBytes(path, bytes);
+}
+
 // A 64 x 48 test pattern at 10 frames a second. made is false when ffmpeg is missing, so
 // the caller can skip what needs a video.
 inline void writeAvi(const QString &path, double seconds, bool &made)

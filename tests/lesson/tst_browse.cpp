@@ -1,66 +1,17 @@
 // Browse mode on the real window with real sounds, pictures and a video: what a letter
 // key, the space bar, the grid and the letter buttons show and play, in which order, and
 // the keys that must not be taken as lesson keys.
-#include "LessonFixture.h"
-#include "MediaFixture.h"
+#include "LessonWindow.h"
 #include "TestMain.h"
-#include "WindowDriver.h"
-#include "app/TFormTavukki.h"
-#include "media/ShowPicture.h"
-#include "platform/Controls.h"
-#include "platform/DBControls.h"
-#include "platform/Image.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Panel.h"
-#include "platform/TabbedNotebook.h"
 
-#include <QBuffer>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
-#include <QProcess>
-#include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
-#include <cmath>
-
-using Mode = MediaPlayer::MPModes;
-
-// Runs a check made of several checks and ends the test when one of them failed.
-#define CHECKED(check)                    \
-    do {                                  \
-        check;                            \
-        if (QTest::currentTestFailed())   \
-            return;                       \
-    } while (false)
 
 namespace {
 
-constexpr int waitMs = 15000;
-
-QByteArray wavBytes(double seconds)
-{
-    return mediafixture::wavBytes(seconds, 440);
-}
-
-QByteArray bmpBytes(QSize size)
-{
-    return mediafixture::bmpBytes(size, Qt::darkGreen);
-}
-
 // Each word has its own sound and a picture of its own size, so what is shown tells
 // which row was presented.
-struct Word
-{
-    QString letter;
-    int level;
-    QString word;
-    QString media;
-    QSize picture;
-};
-
-const QList<Word> words = {
+const WordList words = {
     {"K", 1, "kala", "kala", {40, 30}},      {"A", 1, "auto", "auto", {30, 40}},
     {"Ä", 1, "äiti", "aiti", {50, 20}},      {"Å", 1, "ånger", "anger", {20, 50}},
     {"S", 1, "sika", "sika", {60, 10}},      {"S", 1, "susi", "susi", {10, 60}},
@@ -69,116 +20,16 @@ const QList<Word> words = {
     {"K", 10, "kirves", "kirves", {35, 25}}, {"k", 11, "pieni", "pieni", {12, 34}},
 };
 
-QSize pictureOf(const QString &word)
-{
-    for (const Word &w : words)
-        if (w.word == word)
-            return w.picture;
-    return {};
-}
-
-QString soundOf(const QString &word)
-{
-    for (const Word &w : words)
-        if (w.word == word)
-            return QStringLiteral("wav\\%1.wav").arg(w.media);
-    return {};
-}
-
 // Filled once: a short video, made with ffmpeg when it is there.
 QByteArray videoBytes;
 
-class Lesson : public LessonFixture
+// The words, with the video as lintu's picture.
+struct Lesson : WordLesson
 {
-public:
-    Lesson() : LessonFixture(rows())
-    {
-        for (const Word &w : words) {
-            writeFile(QStringLiteral("wav/%1.wav").arg(w.media), wavBytes(0.4));
-            if (!w.picture.isEmpty())
-                writeFile(QStringLiteral("bmp/%1.bmp").arg(w.media), bmpBytes(w.picture));
-        }
-        writeFile(QStringLiteral("bmp/lintu.avi"), videoBytes);
-        writeFile(QStringLiteral("tyhjabmp.bmp"), bmpBytes({8, 8}));
-    }
-
-private:
-    static QList<WordRow> rows()
-    {
-        QList<WordRow> result;
-        for (const Word &w : words)
-            result.append({w.letter, w.level, w.word, w.word == u"lintu" ? QStringLiteral("lintu.avi") : w.media, w.media});
-        return result;
-    }
+    Lesson() : WordLesson(words, 440, Qt::darkGreen, videoBytes) {}
 };
 
-// The window and the controls a test looks at.
-struct Window
-{
-    Window()
-    {
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-    }
-
-    template <class T> T *control(const char *name)
-    {
-        T *found = form.findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-
-    // Sets a group of five boxes from a pattern of 1 and 0: picture, sound, word, capital
-    // letter, small letter.
-    void setFirstSet(const QString &pattern) { setBoxes(firstSet, pattern); }
-    void setAfterSet(const QString &pattern) { setBoxes(afterSet, pattern); }
-
-    // A file name on the word player that is not empty was started after this call.
-    void forgetSound() { wav->setFileName(QString()); }
-
-    QString sound() const { return wav->FileName(); }
-    bool playing() const { return wav->Mode() == Mode::mpPlaying; }
-
-    // Waits until no sound plays and no end-of-play report is pending.
-    void waitQuiet()
-    {
-        for (int round = 0; round < 10; ++round) {
-            QTRY_VERIFY_WITH_TIMEOUT(!playing(), waitMs);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            if (!playing())
-                return;
-        }
-        QFAIL("sounds kept playing");
-    }
-
-    TFormTavukki form;
-    MediaPlayer *wav = control<MediaPlayer>("MediaPlayerWav");
-    MediaPlayer *avi = control<MediaPlayer>("MediaPlayerAvi");
-    Image *image = control<Image>("ImageTavukki");
-    Panel *imagePanel = control<Panel>("PanelImage");
-    DBEdit *word = control<DBEdit>("DBEditSana");
-    QPushButton *upper = control<QPushButton>("ButtonIsona");
-    QPushButton *lower = control<QPushButton>("ButtonPienena");
-    DBGrid *grid = control<DBGrid>("DBGridTavukki");
-    Edit *letterSet = control<Edit>("EditArvottavat");
-    QCheckBox *database = control<QCheckBox>("CheckBoxTietokanta");
-    TabbedNotebook *notebook = control<TabbedNotebook>("TabbedNotebookOhjaimet");
-    QList<QCheckBox *> firstSet{control<QCheckBox>("CheckBoxKuva"), control<QCheckBox>("CheckBoxAani"),
-                                control<QCheckBox>("CheckBoxSana"), control<QCheckBox>("CheckBoxIsoKirjain"),
-                                control<QCheckBox>("CheckBoxPieniKirjain")};
-    QList<QCheckBox *> afterSet{control<QCheckBox>("CheckBoxKuva2"), control<QCheckBox>("CheckBoxAani2"),
-                                control<QCheckBox>("CheckBoxSana2"), control<QCheckBox>("CheckBoxIsokirjain2"),
-                                control<QCheckBox>("CheckBoxPieniKirjain2")};
-
-private:
-    static void setBoxes(const QList<QCheckBox *> &boxes, const QString &pattern)
-    {
-        for (int i = 0; i < 5; ++i)
-            boxes[i]->setChecked(pattern.at(i) == u'1');
-    }
-};
+using Window = LessonWindow;
 
 QString complement(const QString &pattern)
 {
@@ -196,14 +47,14 @@ void checkPresented(Window &w, const QString &pattern, const QString &word)
     const bool sound = pattern.at(1) == u'1';
     QCOMPARE(w.word->text(), word.toUpper());
     if (sound) {
-        QCOMPARE(w.sound(), soundOf(word));
+        QCOMPARE(w.sound(), words.soundOf(word));
         QVERIFY(w.playing());
     } else {
         QCOMPARE(w.sound(), QString());
     }
     QCOMPARE(w.image->isVisible(), picture);
-    if (picture && !pictureOf(word).isEmpty())
-        QCOMPARE(QSize(w.image->GraphicWidth(), w.image->GraphicHeight()), pictureOf(word));
+    if (picture && !words.pictureOf(word).isEmpty())
+        QCOMPARE(QSize(w.image->GraphicWidth(), w.image->GraphicHeight()), words.pictureOf(word));
     if (!picture)
         QVERIFY(w.avi->Mode() != Mode::mpPlaying);
     QCOMPARE(w.word->isVisible(), pattern.at(2) == u'1');
@@ -285,15 +136,11 @@ void TestBrowse::initTestCase()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (ffmpeg.isEmpty())
-        return;
     const QString path = dir.filePath(QStringLiteral("clip.avi"));
-    QProcess process;
-    process.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                           "testsrc=size=64x48:rate=10:duration=1.5", "-c:v", "mjpeg", path});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
+    bool made = false;
+    CHECKED(mediafixture::writeAvi(path, 1.5, made));
+    if (!made)
+        return;
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     videoBytes = file.readAll();
@@ -301,16 +148,12 @@ void TestBrowse::initTestCase()
 
 void TestBrowse::init()
 {
-    resetPictureCache();
-    errors_.clear();
-    Application::instance()->setErrorReporter(
-        [this](const QString &, const QString &text) { errors_.append(text); });
+    startLessonTest(errors_);
 }
 
 void TestBrowse::cleanup()
 {
-    resetPictureCache();
-    QCOMPARE(errors_, QStringList{});
+    endLessonTest(errors_);
 }
 
 void TestBrowse::letterButtons_data()
@@ -336,7 +179,6 @@ void TestBrowse::letterButtons()
     QFETCH(QString, lower);
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     w.setFirstSet(QStringLiteral("01000"));
     w.upper->setText(QStringLiteral("x"));
     w.lower->setText(QStringLiteral("x"));
@@ -376,7 +218,6 @@ void TestBrowse::presentationSets()
         QSKIP("ffmpeg is not installed, so there is no video");
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     typeText(&w.form, QStringLiteral("l"));
     CHECKED(w.waitQuiet());
     // The video plays on after its word's sound.
@@ -410,17 +251,16 @@ void TestBrowse::soundStartsFirst()
     QFETCH(QString, firstSet);
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     w.setFirstSet(firstSet);
     QCoreApplication::processEvents();
     // Both the picture and the hidden picture repaint the panel at once.
     auto watch = new PaintWatch(w.imagePanel, w.wav);
     typeText(&w.form, QStringLiteral("a"));
     QVERIFY(w.playing());
-    QCOMPARE(w.sound(), soundOf(QStringLiteral("auto")));
+    QCOMPARE(w.sound(), words.soundOf(QStringLiteral("auto")));
     QVERIFY(watch->seen);
     QVERIFY(watch->mode == Mode::mpPlaying);
-    QCOMPARE(watch->file, soundOf(QStringLiteral("auto")));
+    QCOMPARE(watch->file, words.soundOf(QStringLiteral("auto")));
 }
 
 void TestBrowse::guards_data()
@@ -447,7 +287,6 @@ void TestBrowse::guards()
     QFETCH(QString, focus);
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     const QString firstSet = QStringLiteral("11111");
     const QString afterSet = QStringLiteral("01100");
     w.setAfterSet(afterSet);
@@ -501,7 +340,6 @@ void TestBrowse::gridScrollingPresentsEachRow()
 {
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     w.setAfterSet(QStringLiteral("00100"));
     typeText(&w.form, QStringLiteral("s"));
     QCOMPARE(w.form.focusWidget(), w.grid);
@@ -523,7 +361,6 @@ void TestBrowse::gridDoubleClickPresentsByAfterSet()
 {
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     const QString afterSet = QStringLiteral("01101");
     w.setAfterSet(afterSet);
     typeText(&w.form, QStringLiteral("s"));
@@ -540,7 +377,6 @@ void TestBrowse::ignoredKeyBlocksGridUntilNextPresentation()
 {
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     typeText(&w.form, QStringLiteral("s"));
     QVERIFY(w.playing());
     typeText(&w.form, QStringLiteral("s"));
@@ -581,7 +417,6 @@ void TestBrowse::letterButtonClick()
     QFETCH(QString, button);
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     const QString afterSet = QStringLiteral("01110");
     w.setAfterSet(afterSet);
     typeText(&w.form, QStringLiteral("a"));
@@ -616,7 +451,6 @@ void TestBrowse::keysAsCodePage()
     QFETCH(QString, word);
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     typeText(&w.form, QStringLiteral("a"));
     CHECKED(w.waitQuiet());
     w.word->setFocus();
@@ -636,7 +470,6 @@ void TestBrowse::selectionErrorEndsTheKey()
 {
     Lesson lesson;
     Window w;
-    CHECKED(w.waitQuiet());
     w.control<QComboBox>("ComboBoxTaso")->setEditText(QStringLiteral("x"));
     w.forgetSound();
     typeText(&w.form, QStringLiteral("a"));

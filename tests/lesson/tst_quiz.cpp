@@ -1,94 +1,24 @@
 // Quiz mode on the real window with real sounds and cues: draws, judging, tries, Esc,
 // the presentations that follow the end of a cue, keys during sounds, and cues that are
 // cut off, switched off, missing or unplayable.
-#include "LessonFixture.h"
-#include "MediaFixture.h"
+#include "LessonWindow.h"
 #include "TestMain.h"
-#include "WindowDriver.h"
-#include "app/TFormTavukki.h"
-#include "media/ShowPicture.h"
-#include "platform/Controls.h"
-#include "platform/DBControls.h"
-#include "platform/Image.h"
-#include "platform/MediaPlayer.h"
 
-#include <QBuffer>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
-#include <QPushButton>
-#include <QtEndian>
-#include <cmath>
-
-using Mode = MediaPlayer::MPModes;
-
-// Runs a check made of several checks and ends the test when one of them failed.
-#define CHECKED(check)                    \
-    do {                                  \
-        check;                            \
-        if (QTest::currentTestFailed())   \
-            return;                       \
-    } while (false)
 
 namespace {
 
-constexpr int waitMs = 15000;
 const QString question = QStringLiteral(".\\Kysymys.wav");
 const QString praise = QStringLiteral(".\\Hyva.wav");
 const QString escape = QStringLiteral("\x1b");
 
-QByteArray wavBytes(double seconds)
-{
-    return mediafixture::wavBytes(seconds, 660);
-}
-
-QByteArray bmpBytes(QSize size)
-{
-    return mediafixture::bmpBytes(size, Qt::darkBlue);
-}
-
-struct Word
-{
-    QString letter;
-    int level;
-    QString word;
-    QString media;
-    QSize picture;
-};
-
 // Each word has a level of its own or the only row of its letter, so that a letter set or
 // a level range decides the draw.
-const QList<Word> words = {
+const WordList words = {
     {"K", 1, "kala", "kala", {40, 30}},     {"A", 1, "auto", "auto", {30, 40}},
     {"Ä", 1, "äiti", "aiti", {50, 20}},     {"K", 10, "kirves", "kirves", {35, 25}},
     {"k", 11, "pieni", "pieni", {12, 34}},
 };
-const QSize emptyPicture(8, 8);
-
-QSize pictureOf(const QString &word)
-{
-    for (const Word &w : words)
-        if (w.word == word)
-            return w.picture;
-    return emptyPicture;
-}
-
-// The row's letter as the letter buttons show it: a space with no row.
-QString letterOf(const QString &word)
-{
-    for (const Word &w : words)
-        if (w.word == word)
-            return w.letter;
-    return QStringLiteral(" ");
-}
-
-QString soundOf(const QString &word)
-{
-    for (const Word &w : words)
-        if (w.word == word)
-            return QStringLiteral("wav\\%1.wav").arg(w.media);
-    return {};
-}
 
 QByteArray garbage()
 {
@@ -98,82 +28,43 @@ QByteArray garbage()
     return bytes;
 }
 
-class Lesson : public LessonFixture
+// The words with the two cues.
+struct Lesson : WordLesson
 {
-public:
-    Lesson() : LessonFixture(rows())
+    Lesson() : WordLesson(words, 660, Qt::darkBlue)
     {
-        for (const Word &w : words) {
-            writeFile(QStringLiteral("wav/%1.wav").arg(w.media), wavBytes(0.4));
-            writeFile(QStringLiteral("bmp/%1.bmp").arg(w.media), bmpBytes(w.picture));
-        }
-        writeFile(QStringLiteral("Kysymys.wav"), wavBytes(0.3));
-        writeFile(QStringLiteral("Hyva.wav"), wavBytes(0.3));
-        writeFile(QStringLiteral("tyhjabmp.bmp"), bmpBytes(emptyPicture));
-    }
-
-private:
-    static QList<WordRow> rows()
-    {
-        QList<WordRow> result;
-        for (const Word &w : words)
-            result.append({w.letter, w.level, w.word, w.media, w.media});
-        return result;
+        writeFile(QStringLiteral("Kysymys.wav"), sound(0.3));
+        writeFile(QStringLiteral("Hyva.wav"), sound(0.3));
     }
 };
 
-// The window in quiz mode, its after set hiding the picture and the small letter, and the
-// controls a test looks at.
-struct Window
+// The window in quiz mode, its after set hiding the picture and the small letter.
+struct Window : LessonWindow
 {
     static constexpr auto firstSet = "11111";
     static constexpr auto afterSet = "01110";
 
     Window()
     {
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        waitQuiet();
         control<QCheckBox>("CheckBoxValilyontiArpoo")->setChecked(true);
-        const QList<QCheckBox *> after{control<QCheckBox>("CheckBoxKuva2"), control<QCheckBox>("CheckBoxAani2"),
-                                       control<QCheckBox>("CheckBoxSana2"), control<QCheckBox>("CheckBoxIsokirjain2"),
-                                       control<QCheckBox>("CheckBoxPieniKirjain2")};
-        for (int i = 0; i < 5; ++i)
-            after[i]->setChecked(afterSet[i] == '1');
-    }
-
-    template <class T> T *control(const char *name)
-    {
-        T *found = form.findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        setAfterSet(QString::fromLatin1(afterSet));
     }
 
     // What the next draw takes from: a letter set and a level range.
     void drawFrom(const QString &set, int lowest, int highest)
     {
-        control<Edit>("EditArvottavat")->setText(set);
+        letterSet->setText(set);
         control<QComboBox>("ComboBoxTaso")->setEditText(QString::number(lowest));
         control<QComboBox>("ComboBoxTaso2")->setEditText(QString::number(highest));
     }
 
-    // A file name on the word player that is not empty was started after this call.
-    void forgetSound() { wav->setFileName(QString()); }
-    QString sound() const { return wav->FileName(); }
-    bool playing() const { return wav->Mode() == Mode::mpPlaying; }
-
-    // Waits until no sound plays and no end-of-play report is pending.
-    void waitQuiet()
+    // Draws with a space from a letter set and a level range, and waits until the item has
+    // been asked and shown.
+    void askFrom(const QString &set, int lowest, int highest)
     {
-        for (int round = 0; round < 10; ++round) {
-            QTRY_VERIFY_WITH_TIMEOUT(!playing(), waitMs);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            if (!playing())
-                return;
-        }
-        QFAIL("sounds kept playing");
+        drawFrom(set, lowest, highest);
+        typeText(&form, QStringLiteral(" "));
+        waitQuiet();
     }
 
     // Checks that a cue has just been started and nothing presented since.
@@ -189,26 +80,24 @@ struct Window
     {
         QCOMPARE(this->word->text(), word.toUpper());
         if (pattern.at(1) == u'1' && !word.isEmpty()) {
-            QCOMPARE(sound(), soundOf(word));
+            QCOMPARE(sound(), words.soundOf(word));
             QVERIFY(playing());
         }
         QCOMPARE(image->isVisible(), pattern.at(0) == u'1');
         if (pattern.at(0) == u'1')
-            QCOMPARE(QSize(image->GraphicWidth(), image->GraphicHeight()), pictureOf(word));
+            QCOMPARE(QSize(image->GraphicWidth(), image->GraphicHeight()), words.pictureOf(word));
         QCOMPARE(lower->isVisible(), pattern.at(4) == u'1');
-        QCOMPARE(upper->text(), letterOf(word).toUpper());
-        QCOMPARE(lower->text(), letterOf(word).toLower());
+        QCOMPARE(upper->text(), words.letterOf(word).toUpper());
+        QCOMPARE(lower->text(), words.letterOf(word).toLower());
         QVERIFY(!form.selecting());
     }
 
-    TFormTavukki form;
-    MediaPlayer *wav = control<MediaPlayer>("MediaPlayerWav");
-    Image *image = control<Image>("ImageTavukki");
-    DBEdit *word = control<DBEdit>("DBEditSana");
-    QPushButton *upper = control<QPushButton>("ButtonIsona");
-    QPushButton *lower = control<QPushButton>("ButtonPienena");
-    QCheckBox *questionBox = control<QCheckBox>("CheckBoxKysymys");
-    QCheckBox *praiseBox = control<QCheckBox>("CheckBoxHyva");
+    // Checks that the end of the cue playing now presents the row by a set.
+    void checkPresentedAfterCue(const QString &pattern, const QString &word)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(sound(), words.soundOf(word), waitMs);
+        checkPresented(pattern, word);
+    }
 };
 
 } // namespace
@@ -243,16 +132,12 @@ private:
 
 void TestQuiz::init()
 {
-    resetPictureCache();
-    errors_.clear();
-    Application::instance()->setErrorReporter(
-        [this](const QString &, const QString &text) { errors_.append(text); });
+    startLessonTest(errors_);
 }
 
 void TestQuiz::cleanup()
 {
-    resetPictureCache();
-    QCOMPARE(errors_, QStringList{});
+    endLessonTest(errors_);
 }
 
 void TestQuiz::firstKeyDraws_data()
@@ -279,8 +164,7 @@ void TestQuiz::firstKeyDraws()
     // The word follows the new row at once; the rest waits for the end of the question.
     QCOMPARE(w.word->text(), QStringLiteral("AUTO"));
     QCOMPARE(w.upper->text(), QStringLiteral("K"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.sound(), soundOf(QStringLiteral("auto")), waitMs);
-    CHECKED(w.checkPresented(Window::firstSet, QStringLiteral("auto")));
+    CHECKED(w.checkPresentedAfterCue(Window::firstSet, QStringLiteral("auto")));
 }
 
 void TestQuiz::judging_data()
@@ -306,9 +190,7 @@ void TestQuiz::judging()
     QFETCH(bool, right);
     Lesson lesson;
     Window w;
-    w.drawFrom(set, level, level);
-    typeText(&w.form, QStringLiteral(" "));
-    CHECKED(w.waitQuiet());
+    CHECKED(w.askFrom(set, level, level));
     QCOMPARE(w.word->text(), word.toUpper());
 
     w.forgetSound();
@@ -318,8 +200,7 @@ void TestQuiz::judging()
     QCOMPARE(w.word->text(), word.toUpper());
     CHECKED(w.checkCue(right ? praise : question));
     // The praise is followed by the after set, the question by the first set again.
-    QTRY_COMPARE_WITH_TIMEOUT(w.sound(), soundOf(word), waitMs);
-    CHECKED(w.checkPresented(right ? Window::afterSet : Window::firstSet, word));
+    CHECKED(w.checkPresentedAfterCue(right ? Window::afterSet : Window::firstSet, word));
     CHECKED(w.waitQuiet());
     if (!right)
         return;
@@ -351,9 +232,7 @@ void TestQuiz::givingUp()
     QFETCH(QString, outcomes);
     Lesson lesson;
     Window w;
-    w.drawFrom(QStringLiteral("K"), 1, 9);
-    typeText(&w.form, QStringLiteral(" "));
-    CHECKED(w.waitQuiet());
+    CHECKED(w.askFrom(QStringLiteral("K"), 1, 9));
     QCOMPARE(w.word->text(), QStringLiteral("KALA"));
     // A new draw would now find the other K word.
     w.drawFrom(QStringLiteral("K"), 10, 10);
@@ -372,8 +251,7 @@ void TestQuiz::givingUp()
             QCOMPARE(w.form.tries(), qint16(0));
             QVERIFY(!w.form.answered());
             QCOMPARE(w.word->text(), QStringLiteral("KIRVES"));
-            QTRY_COMPARE_WITH_TIMEOUT(w.sound(), soundOf(QStringLiteral("kirves")), waitMs);
-            CHECKED(w.checkPresented(Window::firstSet, QStringLiteral("kirves")));
+            CHECKED(w.checkPresentedAfterCue(Window::firstSet, QStringLiteral("kirves")));
             break;
         case 'R':
             CHECKED(w.checkCue(praise));
@@ -405,13 +283,13 @@ void TestQuiz::keysDuringSoundsIgnored()
     w.drawFrom(QStringLiteral("K"), 1, 9);
     typeText(&w.form, QStringLiteral(" "));
     if (during != u"question") {
-        QTRY_COMPARE_WITH_TIMEOUT(w.sound(), soundOf(QStringLiteral("kala")), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.sound(), words.soundOf(QStringLiteral("kala")), waitMs);
         if (during != u"item") {
             CHECKED(w.waitQuiet());
             typeText(&w.form, QStringLiteral("k"));
             QCOMPARE(w.sound(), praise);
             if (during == u"after")
-                QTRY_COMPARE_WITH_TIMEOUT(w.sound(), soundOf(QStringLiteral("kala")), waitMs);
+                QTRY_COMPARE_WITH_TIMEOUT(w.sound(), words.soundOf(QStringLiteral("kala")), waitMs);
         }
     }
     // The new draw would find the other K word.
@@ -486,8 +364,7 @@ void TestQuiz::cueCutOffTriggersNothing()
     typeText(&w.form, QStringLiteral("a"));
     CHECKED(w.checkCue(praise));
     QVERIFY(w.form.answered());
-    QTRY_COMPARE_WITH_TIMEOUT(w.sound(), soundOf(QStringLiteral("auto")), waitMs);
-    CHECKED(w.checkPresented(Window::afterSet, QStringLiteral("auto")));
+    CHECKED(w.checkPresentedAfterCue(Window::afterSet, QStringLiteral("auto")));
     CHECKED(w.waitQuiet());
 }
 
@@ -503,13 +380,12 @@ void TestQuiz::cueSwitchedOff()
     QFETCH(QString, cue);
     Lesson lesson;
     Window w;
-    w.drawFrom(QStringLiteral("A"), 1, 9);
     const bool asking = cue == u"question";
     if (asking) {
+        w.drawFrom(QStringLiteral("A"), 1, 9);
         w.questionBox->setChecked(false);
     } else {
-        typeText(&w.form, QStringLiteral(" "));
-        CHECKED(w.waitQuiet());
+        CHECKED(w.askFrom(QStringLiteral("A"), 1, 9));
         w.praiseBox->setChecked(false);
     }
     const QString caption = w.upper->text();
@@ -554,20 +430,19 @@ void TestQuiz::unplayableCue()
         lesson.writeFile(file, garbage());
     Window w;
     const bool asking = cue == u"Kysymys";
-    w.drawFrom(QStringLiteral("A"), 1, 9);
-    if (!asking) {
-        typeText(&w.form, QStringLiteral(" "));
-        CHECKED(w.waitQuiet());
-    }
+    if (asking)
+        w.drawFrom(QStringLiteral("A"), 1, 9);
+    else
+        CHECKED(w.askFrom(QStringLiteral("A"), 1, 9));
 
     // What the cue would have been followed by comes at once, or with the failure report.
     w.forgetSound();
     typeText(&w.form, asking ? QStringLiteral(" ") : QStringLiteral("a"));
     QCOMPARE(w.form.answered(), !asking);
     if (missing)
-        QCOMPARE(w.sound(), soundOf(QStringLiteral("auto")));
+        QCOMPARE(w.sound(), words.soundOf(QStringLiteral("auto")));
     else
-        QTRY_COMPARE_WITH_TIMEOUT(w.sound(), soundOf(QStringLiteral("auto")), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.sound(), words.soundOf(QStringLiteral("auto")), waitMs);
     CHECKED(w.checkPresented(asking ? Window::firstSet : Window::afterSet, QStringLiteral("auto")));
     CHECKED(w.waitQuiet());
 
@@ -575,8 +450,7 @@ void TestQuiz::unplayableCue()
     w.forgetSound();
     typeText(&w.form, QStringLiteral("a"));
     CHECKED(w.checkCue(asking ? praise : question));
-    QTRY_COMPARE_WITH_TIMEOUT(w.sound(), soundOf(QStringLiteral("auto")), waitMs);
-    CHECKED(w.checkPresented(asking ? Window::afterSet : Window::firstSet, QStringLiteral("auto")));
+    CHECKED(w.checkPresentedAfterCue(asking ? Window::afterSet : Window::firstSet, QStringLiteral("auto")));
     CHECKED(w.waitQuiet());
 }
 

@@ -1,15 +1,15 @@
 // Playing a media name on the real player: what starts, what is refused, what fails
 // quietly, and which end-of-play reports follow, with WAV files made here.
-#include "TestMain.h"
+#include "LessonFixture.h"
 #include "MediaFixture.h"
+#include "TestMain.h"
 
 #include "media/Playback.h"
 #include "platform/MediaPlayer.h"
 
 #include <QDir>
-#include <QImage>
-#include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 using Mode = MediaPlayer::MPModes;
 using Value = MediaPlayer::MPNotifyValues;
@@ -40,8 +40,7 @@ private:
     // Waits out the play, then long enough for a stray report to arrive.
     void waitForEnd();
 
-    QTemporaryDir dir_;
-    QString oldCurrent_;
+    std::optional<LessonFixture> folder_;
     std::unique_ptr<MediaPlayer> player_;
     QList<Value> reports_;
     int errorBoxes_ = 0;
@@ -49,11 +48,10 @@ private:
 
 void TestPlayback::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    oldCurrent_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    QVERIFY(QDir().mkpath("wav"));
-    QVERIFY(QDir().mkpath("bmp"));
+    // The working folder, with no word table.
+    folder_.emplace(QList<WordRow>{}, QString());
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QDir().mkpath("Sanat"));
     mediafixture::writeWav("wav/talo.wav", 0.3);
     mediafixture::writeWav("wav/tone.wav", 1.0);
@@ -61,9 +59,7 @@ void TestPlayback::initTestCase()
     mediafixture::writeWav("Sanat/Talo.wav", 0.3);
     // A sound whose name has no extension, so no device takes it.
     mediafixture::writeWav("talo", 0.3);
-    QImage bitmap(16, 16, QImage::Format_RGB32);
-    bitmap.fill(Qt::red);
-    QVERIFY(bitmap.save("bmp/kuva.bmp", "BMP"));
+    mediafixture::writeBmp("bmp/kuva.bmp", {16, 16}, Qt::red);
 
     Application::instance()->setErrorReporter([this](const QString &caption, const QString &text) {
         ++errorBoxes_;
@@ -73,7 +69,7 @@ void TestPlayback::initTestCase()
 
 void TestPlayback::cleanupTestCase()
 {
-    QDir::setCurrent(oldCurrent_);
+    folder_.reset();
 }
 
 void TestPlayback::init()

@@ -1,8 +1,9 @@
 // Showing a word's picture: what each kind of name leaves in the picture control, the
 // panel and the video player, when a request is answered from the cache, and a real video
 // played into the picture panel. Pictures, sounds and the video are made here.
-#include "TestMain.h"
+#include "LessonFixture.h"
 #include "MediaFixture.h"
+#include "TestMain.h"
 
 #include "media/Playback.h"
 #include "media/ShowPicture.h"
@@ -10,15 +11,13 @@
 #include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
 
-#include <QDir>
-#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
 #include <memory>
+#include <optional>
 
 using Mode = MediaPlayer::MPModes;
 
@@ -27,13 +26,6 @@ namespace {
 constexpr int waitMs = 15000;
 // Where the control stands before a call, so that an untouched rectangle shows.
 const QRect designRect(5, 6, 70, 80);
-
-void writeBmp(const QString &path, QSize size)
-{
-    QImage bitmap(size, QImage::Format_RGB32);
-    bitmap.fill(Qt::darkGreen);
-    QVERIFY2(bitmap.save(path, "BMP"), qPrintable(path));
-}
 
 // Records, for each paint of the panel, whether the picture control was showing then.
 class PaintWatch : public QObject
@@ -83,8 +75,7 @@ private slots:
 private:
     void playTone();
 
-    QTemporaryDir dir_;
-    QString oldCurrent_;
+    std::optional<LessonFixture> folder_;
     bool haveVideo_ = false;
     std::unique_ptr<QWidget> form_;
     Panel *panel_ = nullptr;
@@ -95,27 +86,26 @@ private:
 
 void TestShowPicture::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    oldCurrent_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    QVERIFY(QDir().mkpath("bmp"));
-    QVERIFY(QDir().mkpath("wav"));
+    // The working folder, with no word table.
+    folder_.emplace(QList<WordRow>{}, QString());
+    if (QTest::currentTestFailed())
+        return;
     mediafixture::writeWav("wav/tone.wav", 2.0);
     mediafixture::writeAvi("bmp/kala.avi", 2.0, haveVideo_);
 }
 
 void TestShowPicture::cleanupTestCase()
 {
-    QDir::setCurrent(oldCurrent_);
+    folder_.reset();
 }
 
 void TestShowPicture::init()
 {
     // Tests change and remove pictures, so each starts from the same set.
-    writeBmp("bmp/talo.bmp", {400, 300});
-    writeBmp("bmp/vanha.bmp", {64, 64});
-    writeBmp("tyhjabmp.bmp", {32, 32});
-    writeBmp("bmp/outo.xyz", {40, 30});
+    mediafixture::writeBmp("bmp/talo.bmp", {400, 300});
+    mediafixture::writeBmp("bmp/vanha.bmp", {64, 64});
+    mediafixture::writeBmp("tyhjabmp.bmp", {32, 32});
+    mediafixture::writeBmp("bmp/outo.xyz", {40, 30});
     mediafixture::writeBytes("bmp/rikki.bmp", QByteArray("BM") + QByteArray(200, '\x7f'));
     QFile::remove("bmp/puuttuu.bmp");
 
@@ -270,9 +260,9 @@ void TestShowPicture::cache()
 
     // Every file the second call could read now holds another picture.
     const QSize changed(200, 100);
-    writeBmp("bmp/talo.bmp", changed);
-    writeBmp("bmp/puuttuu.bmp", changed);
-    writeBmp("tyhjabmp.bmp", changed);
+    mediafixture::writeBmp("bmp/talo.bmp", changed);
+    mediafixture::writeBmp("bmp/puuttuu.bmp", changed);
+    mediafixture::writeBmp("tyhjabmp.bmp", changed);
     playTone();
 
     watch_->start();

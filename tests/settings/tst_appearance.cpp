@@ -1,6 +1,7 @@
 // The options page and the look of the window: the three notebook states with the key
 // preview, Enter on the options page, the word's size and capitals, and the colour menu
 // with its kinds of control, inheritance and dialog.
+#include "ErrorBoxes.h"
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "WindowDriver.h"
@@ -164,12 +165,7 @@ class TestAppearance : public QObject
     QList<QPair<QString, QString>> boxes;
 
 private slots:
-    void init()
-    {
-        boxes.clear();
-        Application::instance()->setErrorReporter(
-            [this](const QString &caption, const QString &text) { boxes.append({caption, text}); });
-    }
+    void init() { catchErrorBoxes(boxes); }
 
     void notebookStates()
     {

@@ -1,6 +1,7 @@
 // The settings file as the main window uses it: which control each key feeds, how flag and
 // colour values read, the file a first close makes, round trips, start-up in quiz mode,
 // the mode switch, editor-made files, and writes that fail.
+#include "ErrorBoxes.h"
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
@@ -185,12 +186,7 @@ class TestSettings : public QObject
     QList<QPair<QString, QString>> boxes;
 
 private slots:
-    void init()
-    {
-        boxes.clear();
-        Application::instance()->setErrorReporter(
-            [this](const QString &caption, const QString &text) { boxes.append({caption, text}); });
-    }
+    void init() { catchErrorBoxes(boxes); }
 
     void eachKeyFeedsItsControl_data()
     {
