@@ -167,10 +167,9 @@ void TFormTavukki::build()
     color::manage(DBGridTavukki, color::Paints::Base, true);
 
     MediaPlayerCD = designed(new CDPlayerBar(PanelTietokanta), "MediaPlayerCD", 192, 1, 141, 20);
-    MediaPlayerCD->setToolTip(QStringLiteral("Tästä voit laittaa CD-levyn soimaan"));
-    // The hint is off for the bar and the window, as it always was.
-    MediaPlayerCD->setToolTipDuration(0);
-    MediaPlayerCD->setAttribute(Qt::WA_AlwaysShowToolTips, false);
+    // The bar's hint is kept for assistive tools but never pops up: hints are off for the
+    // bar and the window, and a tool tip would show at every hover.
+    MediaPlayerCD->setAccessibleDescription(QStringLiteral("Tästä voit laittaa CD-levyn soimaan"));
 
     PanelOptiot = designed(new Panel(page1), "PanelOptiot", 0, 0, 332, 146);
     PanelOptiot->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
