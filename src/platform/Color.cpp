@@ -91,7 +91,6 @@ void pinOwnColours(QWidget *control)
 
 void apply(QWidget *control)
 {
-    pinOwnColours(control);
     const auto paints = static_cast<color::Paints>(control->property(paintsProperty).toInt());
     QPalette palette = control->palette();
     const QColor c = toQColor(color::of(control));
@@ -140,6 +139,7 @@ void manage(QWidget *control, Paints paints, bool parentColor, TColor own)
     control->setProperty(paintsProperty, int(paints));
     control->setProperty(followsProperty, parentColor);
     control->setProperty(ownProperty, own);
+    pinOwnColours(control);
     apply(control);
     applyToFollowers(control);
 }
@@ -168,6 +168,7 @@ void set(QWidget *control, TColor value)
 {
     control->setProperty(followsProperty, false);
     control->setProperty(ownProperty, value);
+    pinOwnColours(control);
     apply(control);
     applyToFollowers(control);
 }
