@@ -131,6 +131,7 @@ void DBGrid::setDataSource(DataSource *source)
 {
     source_ = source;
     model_->setQuery(source->DataSet());
+    sizeSections();
     connect(source, &DataSource::DataChange, this, &DBGrid::followQuery);
     followQuery();
 }
@@ -141,13 +142,11 @@ void DBGrid::followQuery()
     if (!query)
         return;
     following_ = true;
-    if (model_->rowCount() != query->RecordCount() || !query->Active() || query->RecNo() < 0)
+    if (model_->rowCount() != query->RecordCount() || !query->Active() || query->RecNo() < 0) {
         model_->resultChanged();
-    const int rowHeight = fontMetrics().height() + 3;
-    verticalHeader()->setDefaultSectionSize(rowHeight);
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int c = 0; c < int(model_->columns().size()); ++c)
-        setColumnWidth(c, model_->columns()[c]->DisplayWidth() * digit + 4);
+        // A new result resets the header's sections.
+        sizeSections();
+    }
     const QModelIndex previous = currentIndex();
     const int row = query->RecNo();
     if (row >= 0) {
@@ -158,6 +157,21 @@ void DBGrid::followQuery()
     model_->currentRowChanged(previous.row(), row);
     viewport()->update();
     following_ = false;
+}
+
+void DBGrid::sizeSections()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 3);
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < int(model_->columns().size()); ++c)
+        setColumnWidth(c, model_->columns()[c]->DisplayWidth() * digit + 4);
+}
+
+void DBGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        sizeSections();
 }
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -54,9 +54,12 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void followQuery();
+    // Row height and column widths from the font and the fields' display widths.
+    void sizeSections();
 
     DBGridModel *model_ = nullptr;
     QPointer<DataSource> source_;
