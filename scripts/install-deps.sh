@@ -11,7 +11,7 @@ packages=(
   # sound and video at run time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # fonts
-  fonts-liberation2 fonts-noto-color-emoji fonts-dejavu-core
+  fonts-liberation2 fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra
   # sample lesson
   espeak-ng ffmpeg sqlite3
   # real-window tests and screenshots
