@@ -10,8 +10,10 @@ packages=(
   libsqlite3-dev libcdio-dev libcdio-paranoia-dev
   # sound and video at run time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # Qt's own dialogs and buttons in Finnish
+  qt6-translations-l10n
   # fonts
-  fonts-liberation2 fonts-noto-color-emoji fonts-dejavu-core
+  fonts-liberation2 fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra
   # sample lesson
   espeak-ng ffmpeg sqlite3
   # real-window tests and screenshots

@@ -30,11 +30,14 @@ namespace {
 
 constexpr TColor paleYellow = 0x80FFFF;
 
-// The faces of the design, as this desktop has them.
+// The faces of the design, as this desktop has them. The window's small sans serif is
+// narrow; a condensed face of the same pixel size keeps its captions whole at their places.
 QString hostFace(const QString &face)
 {
     if (face == u"Arial")
         return QStringLiteral("Liberation Sans");
+    if (face == u"MS Sans Serif")
+        return QStringLiteral("DejaVu Sans Condensed");
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
@@ -305,9 +308,17 @@ void TFormTavukki::build()
     DBGridTavukki->setDataSource(DataSourceTavukki);
     for (QWidget *carrier : std::initializer_list<QWidget *>{this, PanelImage, PanelNappulat, DBEditSana})
         setPopupMenu(carrier, PopupMenuVari);
-    // Labels size themselves to their captions, which this desktop's font may draw wider.
+    // Labels and check boxes grow to their captions, which this desktop may draw wider.
+    // The after set's boxes keep their size: their blank captions only pad the box.
+    const auto growToCaption = [](QWidget *control) {
+        control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+    };
     for (Label *label : {LabelEnsin, LabelJalkeen, LabelTasoText, Label_, LabelFont})
-        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+        growToCaption(label);
+    for (QCheckBox *box : {CheckBoxKuva, CheckBoxAani, CheckBoxSana, CheckBoxIsoKirjain, CheckBoxPieniKirjain,
+                           CheckBoxIsotkirjaimet, CheckBoxTietokanta, CheckBoxKysymys, CheckBoxHyva,
+                           CheckBoxValilyontiArpoo})
+        growToCaption(box);
 
     setAlign(PanelMuut, Align::Client);
     setAlign(PanelTiedot, Align::Left);

@@ -3,8 +3,10 @@
 #include "platform/Error.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -47,6 +49,11 @@ QString errorBoxText(const std::exception &error)
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(title());
+    // The program is Finnish throughout, whatever the user's locale: so are Qt's own
+    // dialogs and buttons. Without the catalogue they stay in English.
+    auto qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qt_fi"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
     reporter_ = [](const QString &caption, const QString &text) {
         QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
         box.exec();

@@ -1,6 +1,6 @@
-// The application object: runs the message loop, shows the error box for an error that
-// escapes a handler, reports a failed start-up, and turns the termination signals of a
-// logout or shutdown into an ordinary close of the main window.
+// The application object: speaks Finnish in Qt's own dialogs, runs the message loop, shows
+// the error box for an error that escapes a handler, reports a failed start-up, and turns
+// the termination signals of a logout or shutdown into an ordinary close of the main window.
 #pragma once
 
 #include <QApplication>

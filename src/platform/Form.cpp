@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 constexpr auto popupProperty = "tavukkiPopupMenu";
@@ -125,9 +126,24 @@ void Form::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// A press or release that a control leaves unhandled climbs to the window; a click is the
+// window's only when it lands on the window's own surface, not on any control.
+bool Form::onSurface(const QMouseEvent *event) const
+{
+    const QPoint at = event->position().toPoint();
+    return rect().contains(at) && !childAt(at);
+}
+
+void Form::mousePressEvent(QMouseEvent *event)
+{
+    surfacePressed_ = event->button() == Qt::LeftButton && onSurface(event);
+    QWidget::mousePressEvent(event);
+}
+
 void Form::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    const bool pressed = std::exchange(surfacePressed_, false);
+    if (event->button() == Qt::LeftButton && pressed && onSurface(event))
         Application::guard([this] { emit Click(); });
 }

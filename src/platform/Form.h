@@ -39,19 +39,22 @@ public:
 signals:
     void KeyPress(char &key);
     void Close(CloseAction &action);
-    // A click on the window itself, not on one of its controls.
+    // A click on the window's own surface, not on one of its controls.
     void Click();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool handleKey(QWidget *receiver, QKeyEvent *event);
     bool handleContextMenu(QWidget *receiver, QContextMenuEvent *event);
+    bool onSurface(const QMouseEvent *event) const;
 
     bool keyPreview_ = true;
+    bool surfacePressed_ = false;
     QPointer<QPushButton> defaultButton_;
     QPointer<QWidget> popupComponent_;
     Aligner *aligner_ = nullptr;

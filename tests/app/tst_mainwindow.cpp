@@ -1,6 +1,6 @@
 // The main window as built: its controls and their design values, the layout by
-// alignment, and the scaling of places, sizes and fonts on a screen whose window font
-// has another text height.
+// alignment, the scaling of places, sizes and fonts on a screen whose window font has
+// another text height, and captions that show whole.
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
@@ -10,9 +10,93 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QToolButton>
+
+namespace {
+
+// Where a caption is drawn, in its control's coordinates, as the style lays it out.
+QRect textRect(const QWidget *control, const QRect &room, Qt::Alignment alignment, const QString &text)
+{
+    return control->style()->itemTextRect(control->fontMetrics(), room, int(alignment | Qt::TextShowMnemonic), true,
+                                          text);
+}
+
+// The caption's place in a check box: beside the indicator, as the style places it.
+QRect captionRect(const QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    return textRect(box, room, Qt::AlignLeft | Qt::AlignVCenter, box->text());
+}
+
+QRect captionRect(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return textRect(button, room, Qt::AlignCenter, button->text());
+}
+
+QRect captionRect(const QLabel *label)
+{
+    return textRect(label, label->contentsRect(), label->alignment(), label->text());
+}
+
+QRect captionRect(const QGroupBox *box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+}
+
+// What is wrong with a caption drawn at rect in the control: the parts that fall outside
+// the control or its parent, or under a control that lies above it. Only the caption's
+// width is judged; its height is clipped to the control's.
+QStringList captionFaults(const QWidget *control, const QRect &rect, const QList<const QWidget *> &above)
+{
+    QStringList faults;
+    const QString name = control->objectName();
+    if (rect.left() < 0 || rect.right() >= control->width())
+        faults << QStringLiteral("%1: caption %2 px wide at %3 in %4").arg(name).arg(rect.width()).arg(rect.left()).arg(control->width());
+    const QRect inParent = (rect & control->rect()).translated(control->pos());
+    if (inParent.left() < 0 || inParent.right() >= control->parentWidget()->width())
+        faults << QStringLiteral("%1: caption leaves %2").arg(name, control->parentWidget()->objectName());
+    for (const QWidget *other : above) {
+        if (!other->isHidden() && other->geometry().intersects(inParent))
+            faults << QStringLiteral("%1: caption under %2").arg(name, other->objectName());
+    }
+    return faults;
+}
+
+// The controls of the same parent that lie above the control.
+QList<const QWidget *> siblingsAbove(const QWidget *control)
+{
+    QList<const QWidget *> result;
+    bool after = false;
+    for (const QObject *child : control->parentWidget()->children()) {
+        if (child == control)
+            after = true;
+        else if (after && child->isWidgetType())
+            result << static_cast<const QWidget *>(child);
+    }
+    return result;
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -103,6 +187,60 @@ private slots:
         QCOMPARE(form.findChild<QWidget *>(QStringLiteral("DBEditSana"))->font().pixelSize(), s(187));
         QCOMPARE(form.findChild<QWidget *>(QStringLiteral("Label_"))->font().pixelSize(), s(19));
         QCOMPARE(form.font().pixelSize(), s(11));
+    }
+
+    void captionsShowWhole_data()
+    {
+        QTest::addColumn<int>("textHeight");
+        QTest::newRow("design") << 13;
+        QTest::newRow("16 pixels") << 16;
+        QTest::newRow("20 pixels") << 20;
+    }
+    void captionsShowWhole()
+    {
+        QFETCH(int, textHeight);
+        LessonFixture lesson({{"K", 1, "kala", "", ""}});
+        TFormTavukki form({.textHeight = textHeight, .iniWriter = {}});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList faults;
+        for (const QCheckBox *box : form.findChildren<QCheckBox *>())
+            faults << captionFaults(box, captionRect(box), siblingsAbove(box));
+        for (const QLabel *label : form.findChildren<QLabel *>())
+            faults << captionFaults(label, captionRect(label), siblingsAbove(label));
+
+        auto group = form.findChild<QGroupBox *>(QStringLiteral("GroupBoxNakyy"));
+        QList<const QWidget *> inGroup;
+        for (const QWidget *w : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            inGroup << w;
+        faults << captionFaults(group, captionRect(group), siblingsAbove(group) + inGroup);
+
+        auto notebook = form.findChild<TabbedNotebook *>(QStringLiteral("TabbedNotebookOhjaimet"));
+        auto tabs = notebook->findChild<QTabBar *>();
+        const int tabSpace = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect tab = tabs->tabRect(i);
+            const int need = tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + tabSpace;
+            if (tab.width() < need || !notebook->rect().contains(tab.translated(tabs->pos())))
+                faults << QStringLiteral("tab %1: %2 px wide for %3").arg(tabs->tabText(i)).arg(tab.width()).arg(need);
+        }
+
+        // The Options button shows only while the notebook that covers it is hidden.
+        auto optiot = form.findChild<QPushButton *>(QStringLiteral("ButtonOptiot"));
+        auto upper = form.findChild<QPushButton *>(QStringLiteral("ButtonIsona"));
+        auto lower = form.findChild<QPushButton *>(QStringLiteral("ButtonPienena"));
+        // The widest letters a lesson may show, besides the design's captions.
+        for (const auto &[capital, small] : {std::pair{"K", "k"}, std::pair{"W", "w"}, std::pair{"Ö", "m"}}) {
+            upper->setText(QString::fromUtf8(capital));
+            lower->setText(QString::fromUtf8(small));
+            for (const QPushButton *button : form.findChildren<QPushButton *>()) {
+                if (button != optiot)
+                    faults << captionFaults(button, captionRect(button), siblingsAbove(button));
+            }
+        }
+        notebook->hide();
+        faults << captionFaults(optiot, captionRect(optiot), siblingsAbove(optiot));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };
 

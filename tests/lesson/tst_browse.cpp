@@ -4,6 +4,7 @@
 #include "LessonWindow.h"
 #include "TestMain.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QTemporaryDir>
 
@@ -100,6 +101,38 @@ private:
     MediaPlayer *player_;
 };
 
+// Counts the files the word player opens: each Open makes a backend player of its own,
+// a child of the player.
+class OpenCount : public QObject
+{
+public:
+    explicit OpenCount(MediaPlayer *player) : QObject(player) { player->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && !static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++count;
+        return false;
+    }
+};
+
+// The point of the target nearest its bottom right corner where a click lands on the
+// target itself and on none of its children, in the window's coordinates; (-1, -1) when
+// its children cover it.
+QPoint ownSpot(QWidget *window, QWidget *target)
+{
+    for (int y = target->height() - 2; y >= 1; y -= 2) {
+        for (int x = target->width() - 2; x >= 1; x -= 2) {
+            const QPoint p = target->mapTo(window, QPoint(x, y));
+            if (window->childAt(p) == target || (target == window && !window->childAt(p)))
+                return p;
+        }
+    }
+    return {-1, -1};
+}
+
 } // namespace
 
 class TestBrowse : public QObject
@@ -124,6 +157,8 @@ private slots:
     void ignoredKeyBlocksGridUntilNextPresentation();
     void letterButtonClick_data();
     void letterButtonClick();
+    void clickTargets_data();
+    void clickTargets();
     void keysAsCodePage_data();
     void keysAsCodePage();
     void selectionErrorEndsTheKey();
@@ -424,6 +459,75 @@ void TestBrowse::letterButtonClick()
     w.forgetSound();
     QTest::mouseClick(w.form.findChild<QPushButton *>(button), Qt::LeftButton);
     CHECKED(checkPresented(w, afterSet, QStringLiteral("auto")));
+}
+
+void TestBrowse::clickTargets_data()
+{
+    // The control clicked (the window itself when empty), the notebook page shown, and
+    // whether the click presents the item by the after set.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("presents");
+    QTest::newRow("picture") << "ImageTavukki" << 0 << false;
+    QTest::newRow("picture panel") << "PanelImage" << 0 << false;
+    QTest::newRow("letter panel's free part") << "PanelNappulat" << 0 << false;
+    QTest::newRow("word") << "DBEditSana" << 0 << false;
+    QTest::newRow("word panel's free part") << "PanelSana" << 0 << false;
+    QTest::newRow("notebook's frame") << "TabbedNotebookOhjaimet" << 0 << false;
+    QTest::newRow("database page") << "PanelTietokanta" << 0 << false;
+    QTest::newRow("grid's empty part") << "DBGridTavukki" << 0 << false;
+    QTest::newRow("CD bar's greyed button") << "play" << 0 << false;
+    QTest::newRow("options page") << "PanelOptiot" << 1 << false;
+    QTest::newRow("group box") << "GroupBoxNakyy" << 1 << false;
+    QTest::newRow("label Ensin") << "LabelEnsin" << 1 << false;
+    QTest::newRow("label Jälkeen") << "LabelJalkeen" << 1 << false;
+    QTest::newRow("label Taso") << "LabelTasoText" << 1 << false;
+    QTest::newRow("label -") << "Label_" << 1 << false;
+    QTest::newRow("label Fonttikoko") << "LabelFont" << 1 << false;
+    QTest::newRow("capital letter button") << "ButtonIsona" << 0 << true;
+    QTest::newRow("small letter button") << "ButtonPienena" << 1 << true;
+    QTest::newRow("window's own surface") << "" << 0 << true;
+}
+
+void TestBrowse::clickTargets()
+{
+    QFETCH(QString, target);
+    QFETCH(int, page);
+    QFETCH(bool, presents);
+    Lesson lesson;
+    Window w;
+    w.setAfterSet(QStringLiteral("01000"));
+    // A sound long enough to be still playing when the click comes.
+    lesson.writeFile(QStringLiteral("wav/kala.wav"), lesson.sound(5));
+    typeText(&w.form, QStringLiteral("k"));
+    QVERIFY(w.playing());
+    if (page == 1)
+        w.form.ButtonOptiotClick(nullptr);
+    QWidget *clicked = &w.form;
+    if (target.isEmpty()) {
+        // The panels cover the window; without them its own surface shows.
+        w.control<QWidget>("PanelMuut")->hide();
+        w.control<QWidget>("PanelSana")->hide();
+    } else {
+        clicked = w.control<QWidget>(target.toLatin1().constData());
+        if (auto area = qobject_cast<QAbstractScrollArea *>(clicked))
+            clicked = area->viewport();
+    }
+    QCoreApplication::processEvents();
+    const QPoint spot = ownSpot(&w.form, clicked);
+    QVERIFY2(spot.x() >= 0, "the target has no spot of its own to click");
+
+    w.forgetSound();
+    OpenCount opens(w.wav);
+    QTest::mouseClick(w.form.windowHandle(), Qt::LeftButton, {}, spot);
+    QCoreApplication::processEvents();
+    QVERIFY(w.playing());
+    QCOMPARE(opens.count, presents ? 1 : 0);
+    QCOMPARE(w.sound(), presents ? words.soundOf(QStringLiteral("kala")) : QString());
+    QCOMPARE(w.image->isHidden(), presents);
+    QCOMPARE(w.word->isHidden(), presents);
+    QCOMPARE(w.upper->isHidden(), presents);
+    QCOMPARE(w.lower->isHidden(), presents);
 }
 
 void TestBrowse::keysAsCodePage_data()

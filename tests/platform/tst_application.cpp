@@ -1,13 +1,17 @@
 // The application object: an error that escapes a handler is shown in the error box and
 // the program goes on; a change made from code gets its handler's error back; a failed
-// start-up names the error's class and the program.
+// start-up names the error's class and the program; Qt's own dialogs speak Finnish.
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
 #include "WindowDriver.h"
 #include "platform/Error.h"
 
+#include <QAbstractButton>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -91,6 +95,35 @@ private slots:
         typeText(&form, QStringLiteral("a"));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("DBEditSana"))->text(), QStringLiteral("AUTO"));
+    }
+
+    // Run with an English locale: the program's own language decides, not the user's.
+    void qtDialogsSpeakFinnish_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("finnish");
+        QTest::newRow("colour dialog's title") << "Select Color" << "Valitse väri";
+        QTest::newRow("screen colour picker") << "&Pick Screen Color" << "Valitse väri &näytöltä";
+        QTest::newRow("basic colours") << "&Basic colors" << "P&erusvärit";
+        QTest::newRow("hue") << "Hu&e:" << "Säv&y:";
+        QTest::newRow("Cancel") << "Cancel" << "Peru";
+        QTest::newRow("Close") << "Close" << "Sulje";
+        QTest::newRow("Yes") << "&Yes" << "&Kyllä";
+    }
+    void qtDialogsSpeakFinnish()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, finnish);
+        QColorDialog colours;
+        colours.setOption(QColorDialog::DontUseNativeDialog);
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Close | QDialogButtonBox::Yes);
+        QStringList texts{colours.windowTitle()};
+        for (const QAbstractButton *b : colours.findChildren<QAbstractButton *>() + buttons.findChildren<QAbstractButton *>())
+            texts << b->text();
+        for (const QLabel *label : colours.findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains(finnish), qPrintable(texts.join(QStringLiteral(" | "))));
+        QVERIFY(!texts.contains(english));
     }
 };
 
