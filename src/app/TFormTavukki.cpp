@@ -3,6 +3,7 @@
 #include "app/TFormTavukki.h"
 #include "app/WordTable.h"
 #include "platform/Application.h"
+#include "platform/CDPlayerBar.h"
 #include "platform/ColorDialog.h"
 #include "platform/Controls.h"
 #include "platform/DBControls.h"
@@ -51,7 +52,8 @@ int measuredTextHeight()
 } // namespace
 
 TFormTavukki::TFormTavukki(Options options)
-    : textHeight_(options.textHeight.value_or(measuredTextHeight())), iniWriter_(std::move(options.iniWriter))
+    : textHeight_(options.textHeight.value_or(measuredTextHeight())), iniWriter_(std::move(options.iniWriter)),
+      cdImage_(std::move(options.cdImage))
 {
     FormTavukki = this;
     try {
@@ -378,7 +380,10 @@ void TFormTavukki::setTabOrders()
 
 void TFormTavukki::loaded()
 {
-    // No drive can be played yet: the bar is shown with its buttons greyed out.
-    MediaPlayerCD->setNoDevice();
+    // Without a drive the bar stays greyed out and the primer starts all the same.
+    if (cdImage_.isEmpty())
+        MediaPlayerCD->Open();
+    else
+        MediaPlayerCD->OpenImage(cdImage_);
     QueryTavukki->Open();
 }

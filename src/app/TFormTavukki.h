@@ -41,6 +41,8 @@ public:
         std::optional<int> textHeight;
         // How the settings file is written; the default writes it atomically.
         IniFile::Writer iniWriter;
+        // A disc image the CD bar opens in place of the default drive; only tests give one.
+        QString cdImage = {};
     };
 
     explicit TFormTavukki(Options options);
@@ -171,6 +173,7 @@ private:
     std::mt19937 random_;
     int textHeight_ = designTextHeight;
     IniFile::Writer iniWriter_;
+    QString cdImage_;
 };
 
 // The one main window, set while it exists.

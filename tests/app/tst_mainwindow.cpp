@@ -4,7 +4,9 @@
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
+#include "platform/CdAudio.h"
 #include "platform/Controls.h"
+#include "platform/Error.h"
 #include "platform/MaskEdit.h"
 #include "platform/TabbedNotebook.h"
 
@@ -138,9 +140,21 @@ private slots:
         QCOMPARE(notebook->PageIndex(), 0);
         QVERIFY(notebook->isVisibleTo(&form));
         QVERIFY(form.KeyPreview());
-        for (QToolButton *b : form.findChild<QWidget *>(QStringLiteral("MediaPlayerCD"))->findChildren<QToolButton *>())
-            QVERIFY2(!b->isEnabled(), "a CD button works without a drive");
+        // A machine with no CD drive starts with the bar greyed out.
+        if (CdAudio::defaultDrive().isEmpty()) {
+            for (QToolButton *b : form.findChild<QWidget *>(QStringLiteral("MediaPlayerCD"))->findChildren<QToolButton *>())
+                QVERIFY2(!b->isEnabled(), "a CD button works without a drive");
+        }
         QVERIFY(!QFile::exists(lesson.path(QStringLiteral("TAVUK.INI"))));
+    }
+
+    void aCdImageThatCannotBeOpenedEndsTheBuild()
+    {
+        LessonFixture lesson({{"K", 1, "kala", "", ""}});
+        TFormTavukki::Options options;
+        options.cdImage = lesson.path(QStringLiteral("none.cue"));
+        QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, TFormTavukki form(std::move(options)));
+        QCOMPARE(FormTavukki, nullptr);
     }
 
     void layoutByAlignment()
@@ -181,6 +195,7 @@ private slots:
         QCOMPARE(geometry("CheckBoxAani2"), QRect(s(89), s(49), s(25), s(17)));
         QCOMPARE(geometry("MaskEditFont"), QRect(s(296), s(30), s(33), s(21)));
         QCOMPARE(geometry("DBGridTavukki"), QRect(s(-1), s(16), s(177), s(127)));
+        QCOMPARE(geometry("MediaPlayerCD"), QRect(s(192), s(1), s(141), s(20)));
         QCOMPARE(form.size(), QSize(s(800), s(600)));
         QCOMPARE(form.findChild<QWidget *>(QStringLiteral("PanelSana"))->height(), s(225));
         QCOMPARE(form.findChild<QWidget *>(QStringLiteral("ButtonIsona"))->font().pixelSize(), s(147));

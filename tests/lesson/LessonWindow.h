@@ -143,7 +143,7 @@ private:
 // sounds are over, and the controls a test looks at.
 struct LessonWindow
 {
-    LessonWindow()
+    explicit LessonWindow(TFormTavukki::Options options = {}) : form(std::move(options))
     {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

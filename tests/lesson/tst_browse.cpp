@@ -1,12 +1,15 @@
 // Browse mode on the real window with real sounds, pictures and a video: what a letter
 // key, the space bar, the grid and the letter buttons show and play, in which order, and
 // the keys that must not be taken as lesson keys.
+#include "CdFixture.h"
 #include "LessonWindow.h"
 #include "TestMain.h"
+#include "platform/CDPlayerBar.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -162,6 +165,8 @@ private slots:
     void keysAsCodePage_data();
     void keysAsCodePage();
     void selectionErrorEndsTheKey();
+    void aKeyDuringTheMusic_data();
+    void aKeyDuringTheMusic();
 
 private:
     QStringList errors_;
@@ -584,6 +589,47 @@ void TestBrowse::selectionErrorEndsTheKey()
     QCOMPARE(w.sound(), QString());
     QCOMPARE(w.upper->text(), QStringLiteral("K"));
     QVERIFY(w.form.selecting());
+}
+
+
+void TestBrowse::aKeyDuringTheMusic_data()
+{
+    QTest::addColumn<bool>("music");
+    QTest::newRow("without music") << false;
+    QTest::newRow("with music") << true;
+}
+
+void TestBrowse::aKeyDuringTheMusic()
+{
+    QFETCH(bool, music);
+    Lesson lesson;
+    QTemporaryDir disc;
+    CHECKED(cdfixture::writeImage(disc.path(), {{750}, {750}}));
+    TFormTavukki::Options options;
+    if (music)
+        options.cdImage = cdfixture::cuePath(disc.path());
+    Window w(std::move(options));
+    auto bar = w.control<CDPlayerBar>("MediaPlayerCD");
+    QWidget *focused = w.form.focusWidget();
+    if (music) {
+        QTRY_VERIFY_WITH_TIMEOUT(bar->button(CDPlayerBar::btPlay)->isEnabled(), waitMs);
+        QTest::mouseClick(bar->button(CDPlayerBar::btPlay), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->device()->mode(), CdAudio::Mode::Playing, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->device()->position() > 0, waitMs);
+    }
+    QCOMPARE(w.form.focusWidget(), focused);
+    const qint64 before = bar->device()->position();
+
+    w.forgetSound();
+    typeText(&w.form, QStringLiteral("k"));
+    CHECKED(checkPresented(w, QStringLiteral("11111"), QStringLiteral("kala")));
+    CHECKED(w.waitQuiet());
+    if (music) {
+        QCOMPARE(bar->device()->mode(), CdAudio::Mode::Playing);
+        // The music went on while the word was said: at least the sound's length of it.
+        QVERIFY(bar->device()->position() - before >= qint64(0.3 * CdOutput::framesPerSecond));
+        QCOMPARE(bar->device()->track(), 1);
+    }
 }
 
 TAVUKKI_TEST_MAIN(TestBrowse)

@@ -1,0 +1,273 @@
+// The CD player bar and its device on CUE/BIN images made by the test: which frames of the
+// disc reach the output after play, stop, next and previous, what each button offers in
+// each state, and the discs it cannot play.
+#include "CdFixture.h"
+#include "TestMain.h"
+#include "platform/CDPlayerBar.h"
+#include "platform/Error.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace cdfixture;
+using Mode = CdAudio::Mode;
+
+namespace {
+
+#define CHECKED(check)                  \
+    do {                                \
+        check;                          \
+        if (QTest::currentTestFailed()) \
+            return;                     \
+    } while (false)
+
+constexpr int waitMs = 10000;
+// The test output plays four seconds of music in one.
+constexpr double speed = 4;
+constexpr qint64 framesPerSecond = CdOutput::framesPerSecond;
+
+// Two audio tracks of four seconds each, or the same after a data track of one second,
+// or a data track alone.
+QList<Track> disc(const QString &kind)
+{
+    if (kind == u"data")
+        return {{75, false}};
+    if (kind == u"mixed")
+        return {{75, false}, {300}, {300}};
+    return {{300}, {300}};
+}
+
+// The bar on an image, with what its output heard.
+struct Player
+{
+    explicit Player(const QString &kind = QStringLiteral("audio"))
+    {
+        QVERIFY(folder.isValid());
+        CHECKED(writeImage(folder.path(), disc(kind)));
+        bar.OpenImage(cuePath(folder.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(device->mode() != Mode::Looking, waitMs);
+    }
+
+    // Runs steps separated by ";": a button's name clicks it (and waits for the play to
+    // start), "+S" waits until S seconds more have been heard, "at S" until the position is
+    // S seconds into its track, "quiet" checks that nothing is heard for a while, "end"
+    // waits until the disc has played to its end.
+    void run(const QString &script)
+    {
+        for (QString step : script.split(u';', Qt::SkipEmptyParts)) {
+            step = step.trimmed();
+            if (step.startsWith(u'+')) {
+                const qint64 target = heard.size() / 4 + qint64(step.mid(1).toDouble() * framesPerSecond);
+                QTRY_VERIFY_WITH_TIMEOUT(heard.size() / 4 >= target, waitMs);
+            } else if (step.startsWith(QStringLiteral("at "))) {
+                const qint64 into = qint64(step.mid(3).toDouble() * framesPerSecond);
+                QTRY_VERIFY_WITH_TIMEOUT(device->position() - trackStart() >= into, waitMs);
+            } else if (step == u"quiet") {
+                const qsizetype before = heard.size();
+                QTest::qWait(300);
+                QCOMPARE(heard.size(), before);
+            } else if (step == u"end") {
+                QTRY_VERIFY_WITH_TIMEOUT(device->mode() == Mode::Stopped, waitMs);
+            } else {
+                click(step);
+                if (QTest::currentTestFailed())
+                    return;
+                if (step == u"play")
+                    QTRY_VERIFY_WITH_TIMEOUT(device->mode() != Mode::Looking, waitMs);
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    void click(const QString &name)
+    {
+        QToolButton *button = bar.findChild<QToolButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        QVERIFY2(button->isEnabled(), qPrintable(name + QStringLiteral(" is greyed out")));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    qint64 trackStart() const
+    {
+        for (const CdTrack &t : device->toc())
+            if (t.number == device->track())
+                return qint64(t.firstSector) * framesPerSector;
+        return -1;
+    }
+
+    // The buttons' states as 1 (can be pressed) and 0 (greyed out): play, stop, next,
+    // previous, eject.
+    QString buttons() const
+    {
+        QString states;
+        for (int i = 0; i < CDPlayerBar::buttonCount; ++i)
+            states += bar.button(CDPlayerBar::Button(i))->isEnabled() ? u'1' : u'0';
+        return states;
+    }
+
+    QTemporaryDir folder;
+    QByteArray heard;
+    CDPlayerBar bar{nullptr, std::make_unique<HeardOutput>(heard, speed)};
+    CdAudio *device = bar.device();
+};
+
+// Runs given as their start in seconds from the start of the disc, and "a-b" for a run
+// that must also end at b.
+void checkRuns(const QByteArray &heard, const QString &expected)
+{
+    const QList<Run> runs = runsOf(heard);
+    const QStringList want = expected.split(u' ', Qt::SkipEmptyParts);
+    QStringList got;
+    for (const Run &r : runs)
+        got << QStringLiteral("%1-%2").arg(double(r.first) / framesPerSecond).arg(double(r.first + r.frames) / framesPerSecond);
+    QVERIFY2(runs.size() == want.size(), qPrintable(got.join(u' ')));
+    for (int i = 0; i < runs.size(); ++i) {
+        const QStringList ends = want[i].split(u'-');
+        QVERIFY2(runs[i].first == qint64(ends[0].toDouble() * framesPerSecond), qPrintable(got.join(u' ')));
+        if (ends.size() > 1)
+            QVERIFY2(runs[i].first + runs[i].frames == qint64(ends[1].toDouble() * framesPerSecond),
+                     qPrintable(got.join(u' ')));
+    }
+}
+
+} // namespace
+
+class TestCdAudio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void playsWhereTheButtonsSay_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("runs");
+        QTest::addColumn<int>("track");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("play starts track 1") << "audio" << "play; +1" << "0" << 1 << true;
+        QTest::newRow("play skips a data track") << "mixed" << "play; +1" << "1" << 2 << true;
+        QTest::newRow("next moves to track 2") << "audio" << "play; +0.5; next; +0.5" << "0 4" << 2 << true;
+        QTest::newRow("stop, then play goes on") << "audio" << "play; +1; stop; quiet; play; +0.5" << "0" << 1 << true;
+        QTest::newRow("next while stopped") << "audio" << "play; +0.5; stop; next; quiet; play; +0.5" << "0 4" << 2
+                                            << true;
+        QTest::newRow("previous early in track 2") << "audio" << "play; +0.5; next; +0.5; previous; +0.5" << "0 4 0"
+                                                   << 1 << true;
+        QTest::newRow("previous late in track 2") << "audio" << "play; +0.2; next; at 3.3; previous; +0.5" << "0 4 4"
+                                                  << 2 << true;
+        QTest::newRow("previous early in track 1") << "audio" << "play; +0.5; previous; +0.5" << "0 0" << 1 << true;
+        QTest::newRow("end of the last track") << "audio" << "play; +0.2; next; end" << "0 4-8" << 1 << false;
+        QTest::newRow("play after the end") << "audio" << "play; +0.2; next; end; play; +0.3" << "0 4-8 0" << 1 << true;
+    }
+    void playsWhereTheButtonsSay()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, script);
+        QFETCH(QString, runs);
+        QFETCH(int, track);
+        QFETCH(bool, playing);
+        Player p(kind);
+        CHECKED(p.run(script));
+        CHECKED(checkRuns(p.heard, runs));
+        QCOMPARE(p.device->track(), track);
+        QCOMPARE(p.device->mode(), playing ? Mode::Playing : Mode::Stopped);
+    }
+
+    void buttonsShowWhatTheDeviceCanDo_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("buttons");
+        QTest::newRow("data disc") << "data" << "" << "10000";
+        QTest::newRow("audio disc at its start") << "audio" << "" << "10100";
+        QTest::newRow("playing track 1") << "audio" << "play" << "01110";
+        QTest::newRow("playing the last track") << "audio" << "play; next" << "01010";
+        QTest::newRow("stopped in the last track") << "audio" << "play; next; +0.2; stop" << "10010";
+        QTest::newRow("stopped, then back to the start") << "audio" << "play; +0.2; stop; previous" << "10100";
+        QTest::newRow("mixed disc at its start") << "mixed" << "" << "10100";
+    }
+    void buttonsShowWhatTheDeviceCanDo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, script);
+        QFETCH(QString, buttons);
+        Player p(kind);
+        CHECKED(p.run(script));
+        QCOMPARE(p.buttons(), buttons);
+    }
+
+    void ejectingAnImageIsRefused()
+    {
+        Player p;
+        CHECKED(p.run(QStringLiteral("play; +0.3")));
+        QCOMPARE(p.buttons().at(CDPlayerBar::btEject), u'0');
+        QVERIFY(!p.device->eject());
+        QCOMPARE(p.device->mode(), Mode::Playing);
+        // The music goes on, and the device still does what it did.
+        CHECKED(p.run(QStringLiteral("+0.3; stop; play; +0.3")));
+        CHECKED(checkRuns(p.heard, QStringLiteral("0")));
+    }
+
+    void aDiscPutInLaterIsFoundOnPlay()
+    {
+        Player p(QStringLiteral("data"));
+        QCOMPARE(p.device->mode(), Mode::NoDisc);
+        CHECKED(p.run(QStringLiteral("play; quiet")));
+        QCOMPARE(p.device->mode(), Mode::NoDisc);
+        QCOMPARE(p.buttons(), QStringLiteral("10000"));
+
+        CHECKED(writeImage(p.folder.path(), disc(QStringLiteral("audio"))));
+        CHECKED(p.run(QStringLiteral("play; +0.3")));
+        QCOMPARE(p.device->mode(), Mode::Playing);
+        CHECKED(checkRuns(p.heard, QStringLiteral("0")));
+    }
+
+    void anImageThatCannotBeReadIsADeviceError()
+    {
+        QTemporaryDir folder;
+        CDPlayerBar bar(nullptr, std::make_unique<ClockedOutput>());
+        QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, bar.OpenImage(folder.filePath(QStringLiteral("none.cue"))));
+        QCOMPARE(bar.device()->mode(), Mode::NoDevice);
+        for (int i = 0; i < CDPlayerBar::buttonCount; ++i)
+            QVERIFY(!bar.button(CDPlayerBar::Button(i))->isEnabled());
+    }
+
+    void buttonsAreAPlayerBarThatTakesNoFocus()
+    {
+        QWidget window;
+        auto layout = new QVBoxLayout(&window);
+        auto edit = new QLineEdit(&window);
+        layout->addWidget(edit);
+        QTemporaryDir folder;
+        QByteArray heard;
+        auto bar = new CDPlayerBar(&window, std::make_unique<HeardOutput>(heard, speed));
+        bar->setFixedSize(141, 20);
+        layout->addWidget(bar);
+        CHECKED(writeImage(folder.path(), disc(QStringLiteral("audio"))));
+        bar->OpenImage(cuePath(folder.path()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        edit->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->button(CDPlayerBar::btPlay)->isEnabled(), waitMs);
+
+        QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+        QImage icons[CDPlayerBar::buttonCount];
+        for (int i = 0; i < CDPlayerBar::buttonCount; ++i) {
+            QToolButton *b = bar->button(CDPlayerBar::Button(i));
+            QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+            QVERIFY(!b->icon().isNull());
+            QVERIFY(b->geometry().right() < bar->width());
+            icons[i] = b->icon().pixmap(16).toImage();
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(icons[i] != icons[j], "two buttons look alike");
+        }
+        QTest::mouseClick(bar->button(CDPlayerBar::btPlay), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->device()->mode(), Mode::Playing, waitMs);
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+};
+
+TAVUKKI_TEST_MAIN(TestCdAudio)
+#include "tst_cdaudio.moc"
