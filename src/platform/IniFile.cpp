@@ -235,7 +235,8 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     Document doc = parse(bytes);
 
     const Hit hit = find(doc, matchName(section), matchName(key));
-    const QString stored = storedValue(value);
+    // A read gives at most the limit, so only that much is written: it reads back unchanged.
+    const QString stored = storedValue(value.left(valueLimit));
     if (hit.key >= 0) {
         Line &line = doc.lines[hit.key];
         line.text = line.name + u'=' + stored;

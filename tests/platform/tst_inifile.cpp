@@ -224,6 +224,8 @@ void TestIniFile::limits()
     const QString longValue(300, u'x');
     ini.WriteString(QStringLiteral("A"), QStringLiteral("value"), longValue);
     QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("value"), QString()), longValue.left(255));
+    // What is written is what reads back: the file holds no more than the limit.
+    QCOMPARE(contents(QStringLiteral("TAVUK.INI")), "[A]\r\nvalue=" + QByteArray(255, 'x') + "\r\n");
 
     // Names are used up to 127 characters: a different tail names the same key.
     const QString stem(127, u'k');
