@@ -353,6 +353,9 @@ void TestIniFile::writeKeepsOtherLines_data()
     QTest::newRow("Windows-1252 lines kept byte for byte")
         << ini << QByteArray("[B]\r\nz=\xC4\x81\x8D\x9D\r\n") << a << k << QStringLiteral("Ä")
         << QByteArray("[B]\r\nz=\xC4\x81\x8D\x9D\r\n\r\n[A]\r\nkey=\xC4\r\n");
+    QTest::newRow("undefined code-page bytes go back as they came")
+        << ini << QByteArray("[A]\r\nk\x81=old\r\n") << a << QStringLiteral("k\u0081")
+        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << QByteArray("[A]\r\nk\x81=\x81\x8D\x8F\x90\x9D\r\n");
     QTest::newRow("UTF-8 rewritten in Windows-1252")
         << ini << QByteArray("[A]\nk=\xC3\xA4\n; \xC3\xB6\xE2\x82\xAC\n") << a << k << QStringLiteral("Å")
         << QByteArray("[A]\nk=\xE4\nkey=\xC5\n; \xF6\x80\n");
