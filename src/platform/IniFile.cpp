@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <vector>
 
 namespace {
@@ -31,7 +30,6 @@ struct Line
 struct Document
 {
     std::vector<Line> lines;
-    bool utf8 = false;
     QByteArray eol = "\r\n";
 };
 
@@ -114,31 +112,73 @@ bool loadFile(const QString &hostPath, QByteArray &bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-// Files saved by today's editors are often UTF-8; they are read as such and the next
-// write turns them into the code page.
-Document parse(QByteArray bytes)
+// A line with bytes above ASCII that form valid UTF-8 was saved by one of today's editors;
+// any other line is in the code page. Deciding line by line means no write can change how
+// another line reads.
+bool readsAsUtf8(QByteArrayView bytes)
+{
+    bool high = false;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        high = true;
+        int extra;
+        char32_t min;
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        char32_t c = b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n)
+                return false;
+            const auto cont = static_cast<unsigned char>(bytes[i + k]);
+            if ((cont & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (cont & 0x3F);
+        }
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return high;
+}
+
+QString decodeLine(QByteArrayView bytes)
+{
+    return readsAsUtf8(bytes) ? QString::fromUtf8(bytes) : cp1252::decode(bytes.toByteArray());
+}
+
+// The code page where it carries the text faithfully; UTF-8 for a text with characters the
+// code page lacks, or whose code-page bytes would read as UTF-8.
+QByteArray encodeLine(const QString &text)
+{
+    const QByteArray bytes = cp1252::encode(text);
+    if (!readsAsUtf8(bytes) && cp1252::decode(bytes) == text)
+        return bytes;
+    return text.toUtf8();
+}
+
+Document parse(const QByteArray &bytes)
 {
     Document doc;
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (bom)
-        bytes.remove(0, 3);
-    bool nonAscii = false;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            nonAscii = true;
-            break;
-        }
-    if (bom || nonAscii) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        // The decoder runs when its result becomes a QString, and reports errors after that.
-        const QString decoded = decoder.decode(bytes);
-        doc.utf8 = !decoder.hasError();
-    }
-
     const qsizetype firstBreak = bytes.indexOf('\n');
     if (firstBreak >= 0 && (firstBreak == 0 || bytes.at(firstBreak - 1) != '\r'))
         doc.eol = "\n";
 
+    const QByteArrayView bom("\xEF\xBB\xBF");
     qsizetype start = 0;
     while (start < bytes.size()) {
         const qsizetype brk = bytes.indexOf('\n', start);
@@ -147,7 +187,10 @@ Document parse(QByteArray bytes)
         line.raw = bytes.mid(start, end - start);
         if (line.raw.endsWith('\r'))
             line.raw.chop(1);
-        line.text = doc.utf8 ? QString::fromUtf8(line.raw) : cp1252::decode(line.raw);
+        QByteArrayView text(line.raw);
+        if (start == 0 && text.startsWith(bom))
+            text = text.sliced(bom.size());
+        line.text = decodeLine(text);
         classify(line);
         doc.lines.push_back(std::move(line));
         start = end + 1;
@@ -159,8 +202,7 @@ QByteArray serialize(const Document &doc)
 {
     QByteArray bytes;
     for (const Line &line : doc.lines) {
-        // Untouched lines of a code-page file go back byte for byte, undefined bytes too.
-        bytes += (line.changed || doc.utf8) ? cp1252::encode(line.text) : line.raw;
+        bytes += line.changed ? encodeLine(line.text) : line.raw;
         bytes += doc.eol;
     }
     return bytes;

@@ -51,6 +51,8 @@ private slots:
     void readEditorFiles();
     void writeKeepsOtherLines_data();
     void writeKeepsOtherLines();
+    void writeKeepsOtherReadings_data();
+    void writeKeepsOtherReadings();
     void integerAndFlagReads_data();
     void integerAndFlagReads();
     void writeFailure_data();
@@ -356,12 +358,12 @@ void TestIniFile::writeKeepsOtherLines_data()
     QTest::newRow("undefined code-page bytes go back as they came")
         << ini << QByteArray("[A]\r\nk\x81=old\r\n") << a << QStringLiteral("k\u0081")
         << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << QByteArray("[A]\r\nk\x81=\x81\x8D\x8F\x90\x9D\r\n");
-    QTest::newRow("UTF-8 rewritten in Windows-1252")
+    QTest::newRow("UTF-8 lines kept byte for byte")
         << ini << QByteArray("[A]\nk=\xC3\xA4\n; \xC3\xB6\xE2\x82\xAC\n") << a << k << QStringLiteral("Å")
-        << QByteArray("[A]\nk=\xE4\nkey=\xC5\n; \xF6\x80\n");
-    QTest::newRow("UTF-8 with BOM rewritten in Windows-1252")
+        << QByteArray("[A]\nk=\xC3\xA4\nkey=\xC5\n; \xC3\xB6\xE2\x82\xAC\n");
+    QTest::newRow("byte order mark kept")
         << ini << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xC3\xA4\r\n") << a << k << v
-        << QByteArray("[A]\r\nk=\xE4\r\nkey=new\r\n");
+        << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xC3\xA4\r\nkey=new\r\n");
 }
 
 void TestIniFile::writeKeepsOtherLines()
@@ -378,6 +380,44 @@ void TestIniFile::writeKeepsOtherLines()
     QCOMPARE(folderEntries(), QStringList{diskName});
     QCOMPARE(contents(diskName), after);
     QCOMPARE(IniFile(iniName).ReadString(section, key, QStringLiteral("default")), value);
+}
+
+void TestIniFile::writeKeepsOtherReadings_data()
+{
+    QTest::addColumn<QByteArray>("before"); // section A, ASCII key names
+    QTest::addColumn<QString>("value");     // written to "key"
+
+    QTest::newRow("replacing the only code-page line of a UTF-8 file")
+        << QByteArray("[A]\nk=\xC3\xA4\nkey=\xE4\nm=\xE2\x82\xAC\n") << QStringLiteral("new");
+    QTest::newRow("the first code-page line in a UTF-8 file")
+        << QByteArray("[A]\nk=\xC3\xA4\n") << QStringLiteral("Ä");
+    QTest::newRow("code-page bytes that would read as UTF-8")
+        << QByteArray("[A]\nk=\xE4\n") << QStringLiteral("Ã¤");
+    QTest::newRow("a character the code page lacks") << QByteArray("[A]\r\nk=\xE4\r\n") << QStringLiteral("ő");
+}
+
+void TestIniFile::writeKeepsOtherReadings()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+
+    const QString a = QStringLiteral("A");
+    QStringList others;
+    for (const QByteArray &line : before.split('\n'))
+        if (const qsizetype eq = line.indexOf('='); eq > 0 && line.left(eq) != "key")
+            others << QString::fromLatin1(line.left(eq));
+    const auto readings = [&] {
+        QStringList values;
+        for (const QString &key : others)
+            values << IniFile(iniName).ReadString(a, key, QStringLiteral("default"));
+        return values;
+    };
+
+    put(QStringLiteral("TAVUK.INI"), before);
+    const QStringList old = readings();
+    IniFile(iniName).WriteString(a, QStringLiteral("key"), value);
+    QCOMPARE(readings(), old);
+    QCOMPARE(IniFile(iniName).ReadString(a, QStringLiteral("key"), QStringLiteral("default")), value);
 }
 
 void TestIniFile::integerAndFlagReads_data()
