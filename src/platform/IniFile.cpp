@@ -20,6 +20,7 @@ enum class LineKind { Other, Section, Key };
 struct Line
 {
     QByteArray raw; // as on disk, without its line end
+    QByteArray eol; // its own line end: a file may mix CRLF and LF; none on a last line
     QString text;
     LineKind kind = LineKind::Other;
     QString name;  // section or key as written in the file, blanks trimmed
@@ -30,7 +31,7 @@ struct Line
 struct Document
 {
     std::vector<Line> lines;
-    QByteArray eol = "\r\n";
+    QByteArray eol = "\r\n"; // of the first line break, for lines with no neighbour to follow
 };
 
 void classify(Line &line)
@@ -52,10 +53,11 @@ void classify(Line &line)
     line.value = t.mid(eq + 1).trimmed();
 }
 
-Line newLine(const QString &text)
+Line newLine(const QString &text, const QByteArray &eol)
 {
     Line line;
     line.text = text;
+    line.eol = eol;
     line.changed = true;
     return line;
 }
@@ -185,8 +187,12 @@ Document parse(const QByteArray &bytes)
         const qsizetype end = brk < 0 ? bytes.size() : brk;
         Line line;
         line.raw = bytes.mid(start, end - start);
-        if (line.raw.endsWith('\r'))
+        if (brk >= 0)
+            line.eol = "\n";
+        if (brk >= 0 && line.raw.endsWith('\r')) {
             line.raw.chop(1);
+            line.eol = "\r\n";
+        }
         QByteArrayView text(line.raw);
         if (start == 0 && text.startsWith(bom))
             text = text.sliced(bom.size());
@@ -203,7 +209,7 @@ QByteArray serialize(const Document &doc)
     QByteArray bytes;
     for (const Line &line : doc.lines) {
         bytes += line.changed ? encodeLine(line.text) : line.raw;
-        bytes += doc.eol;
+        bytes += line.eol;
     }
     return bytes;
 }
@@ -230,6 +236,16 @@ Hit find(const Document &doc, const QString &section, const QString &key)
         }
     }
     return hit;
+}
+
+// The line end for lines put after the given one: its own. A last line without one gets
+// the file's first.
+QByteArray endAfter(Document &doc, qsizetype line)
+{
+    QByteArray &eol = doc.lines[line].eol;
+    if (eol.isEmpty())
+        eol = doc.eol;
+    return eol;
 }
 
 bool saveAtomically(const QString &hostPath, const QByteArray &bytes)
@@ -289,12 +305,14 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
              i < qsizetype(doc.lines.size()) && doc.lines[i].kind != LineKind::Section; ++i)
             if (doc.lines[i].kind == LineKind::Key)
                 after = i;
-        doc.lines.insert(doc.lines.begin() + after + 1, newLine(writtenName(key) + u'=' + stored));
+        const QByteArray eol = endAfter(doc, after);
+        doc.lines.insert(doc.lines.begin() + after + 1, newLine(writtenName(key) + u'=' + stored, eol));
     } else {
+        const QByteArray eol = doc.lines.empty() ? doc.eol : endAfter(doc, doc.lines.size() - 1);
         if (!doc.lines.empty() && !doc.lines.back().text.trimmed().isEmpty())
-            doc.lines.push_back(newLine(QString()));
-        doc.lines.push_back(newLine(u'[' + writtenName(section) + u']'));
-        doc.lines.push_back(newLine(writtenName(key) + u'=' + stored));
+            doc.lines.push_back(newLine(QString(), eol));
+        doc.lines.push_back(newLine(u'[' + writtenName(section) + u']', eol));
+        doc.lines.push_back(newLine(writtenName(key) + u'=' + stored, eol));
     }
 
     if (!writer_(hostPath, serialize(doc)))

@@ -350,6 +350,13 @@ void TestIniFile::writeKeepsOtherLines_data()
                                       << QByteArray("[B]\ny=2\n[A]\nx=1\nkey=new\n");
     QTest::newRow("no final newline") << ini << QByteArray("[B]\r\ny=2") << a << k << v
                                       << QByteArray("[B]\r\ny=2\r\n\r\n[A]\r\nkey=new\r\n");
+    QTest::newRow("mixed line ends kept") << ini << QByteArray("[A]\r\nx=1\nkey=old\r\ny=2\n[B]\r\n") << a << k << v
+                                          << QByteArray("[A]\r\nx=1\nkey=new\r\ny=2\n[B]\r\n");
+    QTest::newRow("new key ends as the line it follows")
+        << ini << QByteArray("[A]\r\nx=1\n\r\n[B]\r\n") << a << k << v
+        << QByteArray("[A]\r\nx=1\nkey=new\n\r\n[B]\r\n");
+    QTest::newRow("last line without a line end replaced")
+        << ini << QByteArray("[A]\nkey=old") << a << k << v << QByteArray("[A]\nkey=new");
     QTest::newRow("file name in another case") << QStringLiteral("Tavuk.ini") << QByteArray("[A]\r\nkey=1\r\n")
                                                << a << k << v << QByteArray("[A]\r\nkey=new\r\n");
     QTest::newRow("Windows-1252 lines kept byte for byte")
