@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <memory>
 
 namespace {
@@ -47,6 +48,8 @@ private slots:
     void roundTrip();
     void limits();
     void readsTheFileEachTime();
+    void oneObjectKeepsUpWithItsWrites_data();
+    void oneObjectKeepsUpWithItsWrites();
     void readEditorFiles_data();
     void readEditorFiles();
     void writeKeepsOtherLines_data();
@@ -247,6 +250,58 @@ void TestIniFile::readsTheFileEachTime()
     IniFile(iniName).WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2"));
     QCOMPARE(reader.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("none")),
              QStringLiteral("2"));
+}
+
+void TestIniFile::oneObjectKeepsUpWithItsWrites_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("header without a line end") << QByteArray("[A]");
+    QTest::newRow("key without a line end") << QByteArray("[A]\r\nx=1");
+    QTest::newRow("repeated sections, mixed line ends")
+        << QByteArray("; c\n[A]\r\nx=1\n[B]\ny=2\r\n[a]\nz=3\n\n[C]\r\n");
+    QTest::newRow("byte order mark, UTF-8 and code page")
+        << QByteArray("\xEF\xBB\xBF[A]\r\nx=\xC3\xA4\r\n[B]\r\ny=\xE4\r\n");
+}
+
+// One object writes many values, as a close does: after each write its reads agree with a
+// fresh object's, and the file is what those writes made of it, each through a fresh object.
+void TestIniFile::oneObjectKeepsUpWithItsWrites()
+{
+    QFETCH(QByteArray, before);
+
+    const QList<std::array<QString, 3>> writes = {
+        {"A", "k1", "1"}, {"B", "y", "Ö"},   {"A", "k2", "2"}, {"C", "n", "3"},  {"a", "z", "4"},
+        {"A", "x", "5"},  {"D", "d", " 6 "}, {"A", "k1", "7"}, {"B", "new", "8"}, {"C", "n", "ő"}};
+    QStringList names;
+    for (const auto &w : writes)
+        names << w[0] + u'/' + w[1];
+    names << QStringLiteral("A/z") << QStringLiteral("B/y");
+    const auto readAll = [&](const IniFile &ini) {
+        QStringList values;
+        for (const QString &name : names)
+            values << ini.ReadString(name.section(u'/', 0, 0), name.section(u'/', 1), QStringLiteral("(none)"));
+        return values;
+    };
+
+    if (!before.isNull())
+        put(QStringLiteral("TAVUK.INI"), before);
+    if (!before.isNull())
+        put(QStringLiteral("TAVUK.ORIG"), before);
+    IniFile one(iniName);
+    QCOMPARE(readAll(one), readAll(IniFile(iniName)));
+    for (const auto &w : writes) {
+        one.WriteString(w[0], w[1], w[2]);
+        QCOMPARE(readAll(one), readAll(IniFile(iniName)));
+    }
+    const QByteArray written = contents(QStringLiteral("TAVUK.INI"));
+
+    QFile::remove(QStringLiteral("TAVUK.INI"));
+    if (!before.isNull())
+        QVERIFY(QFile::rename(QStringLiteral("TAVUK.ORIG"), QStringLiteral("TAVUK.INI")));
+    for (const auto &w : writes)
+        IniFile(iniName).WriteString(w[0], w[1], w[2]);
+    QCOMPARE(written, contents(QStringLiteral("TAVUK.INI")));
 }
 
 void TestIniFile::readEditorFiles_data()
