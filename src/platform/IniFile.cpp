@@ -7,9 +7,13 @@
 #include "platform/Paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -382,22 +386,75 @@ struct IniFile::Document
 
 namespace {
 
-bool saveAtomically(const QString &hostPath, const QByteArray &bytes)
+enum class Atomic { Written, NotPossible, Failed };
+
+// A new file beside the old one, renamed over it once complete; an existing file's owner,
+// group and mode are given to the new one first.
+Atomic saveAtomically(const QString &path, const QByteArray &bytes, const struct stat *old)
 {
-    QSaveFile file(hostPath);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return Atomic::NotPossible;
+    if (old
+        && (::fchown(file.handle(), old->st_uid, old->st_gid) != 0
+            || ::fchmod(file.handle(), old->st_mode & 07777) != 0)) {
+        file.cancelWriting();
+        return Atomic::NotPossible;
+    }
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return false;
+        return Atomic::Failed;
     }
-    return file.commit();
+    return file.commit() ? Atomic::Written : Atomic::Failed;
+}
+
+bool saveInPlace(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return ::ftruncate(fd, off_t(bytes.size())) == 0;
+}
+
+// The default writer. Atomic where it can be, and where it keeps what the file was: a
+// lesson folder the user cannot write may hold a settings file the user can, and a file
+// shared by the pupils' accounts must keep its owner, group and mode. Where a new file
+// cannot have them, the old one is rewritten in place, as the old program always did.
+bool saveSettings(const QString &hostPath, const QByteArray &bytes)
+{
+    struct stat old;
+    if (::stat(QFile::encodeName(hostPath).constData(), &old) != 0)
+        return saveAtomically(hostPath, bytes, nullptr) == Atomic::Written;
+    // A link stays a link: its target is written.
+    const QString path = QFileInfo(hostPath).canonicalFilePath();
+    // A file the user may not write is not replaced either.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = false;
+    switch (saveAtomically(path, bytes, &old)) {
+    case Atomic::Written:
+        written = true;
+        break;
+    case Atomic::NotPossible:
+        written = saveInPlace(fd, bytes);
+        break;
+    case Atomic::Failed:
+        break;
+    }
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace
 
 IniFile::IniFile(QString fileName, Writer writer)
-    : fileName_(std::move(fileName)), writer_(writer ? std::move(writer) : Writer(saveAtomically))
+    : fileName_(std::move(fileName)), writer_(writer ? std::move(writer) : Writer(saveSettings))
 {
 }
 

@@ -16,7 +16,8 @@ class IniFile
 {
 public:
     // Writes the whole new file; returns false when it could not (the write then raises).
-    // Default: atomic write with QSaveFile (temp file beside the old one, flush, rename).
+    // Default: atomic write with QSaveFile (temp file beside the old one, flush, rename)
+    // where the new file can keep the old one's owner, group and mode; else in place.
     using Writer = std::function<bool(const QString &hostPath, const QByteArray &bytes)>;
 
     // fileName as the program gives it, e.g. ".\\TAVUK.INI".

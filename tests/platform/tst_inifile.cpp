@@ -7,9 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <array>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString iniName = QStringLiteral(".\\TAVUK.INI");
@@ -60,6 +64,8 @@ private slots:
     void integerAndFlagReads();
     void writeFailure_data();
     void writeFailure();
+    void writeAsAnotherUser_data();
+    void writeAsAnotherUser();
 
 private:
     QString oldCurrent_;
@@ -565,6 +571,81 @@ void TestIniFile::writeFailure()
         QCOMPARE(writtenPath, QStringLiteral("./tavuk.ini"));
         QCOMPARE(writtenBytes, QByteArray("; keep\r\n[Options]\r\nV\xE4lily\xF6nti arpoo=0\r\n"));
     }
+}
+
+void TestIniFile::writeAsAnotherUser_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("otherOwner");  // the file and folder belong to root, not the writer
+    QTest::addColumn<bool>("sharedGroup"); // their group is one the writer is in besides its own
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("replaced"); // by a new file, rather than in place
+
+    QTest::newRow("a folder the writer cannot write") << false << false << false << 0644 << true << false;
+    QTest::newRow("a shared file of another owner") << true << true << true << 0664 << true << false;
+    QTest::newRow("an own file in a shared group") << true << false << true << 0640 << true << true;
+    QTest::newRow("an own file, private") << true << false << false << 0600 << true << true;
+    QTest::newRow("a read-only file") << true << false << false << 0444 << false << false;
+}
+
+// The writer runs as an ordinary user in a child process: root, who runs the tests in CI,
+// may write any file and folder, so only another user shows what the permissions allow.
+void TestIniFile::writeAsAnotherUser()
+{
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, otherOwner);
+    QFETCH(bool, sharedGroup);
+    QFETCH(int, mode);
+    QFETCH(bool, written);
+    QFETCH(bool, replaced);
+
+    const bool root = geteuid() == 0;
+    if (!root && (otherOwner || sharedGroup))
+        QSKIP("needs root: the files are given to another owner or group, and the writer switches to another user");
+    // As root the writer is nobody, also in the pupils' group; otherwise the user running the test.
+    const uid_t writer = root ? 65534 : geteuid();
+    const gid_t writerGroup = root ? 65534 : getegid();
+    const gid_t pupils = 4242;
+    const uid_t owner = otherOwner ? 0 : writer;
+    const gid_t group = sharedGroup ? pupils : writerGroup;
+
+    QVERIFY(QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                    | QFile::ExeOther));
+    const QString folder = dir_->filePath(QStringLiteral("lesson"));
+    const QByteArray file = QFile::encodeName(folder + QStringLiteral("/TAVUK.INI"));
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray old = "[A]\r\nkey=old\r\n";
+    put(QString::fromLocal8Bit(file), old);
+    if (root) {
+        QCOMPARE(::chown(file.constData(), owner, group), 0);
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), owner, group), 0);
+    }
+    QCOMPARE(::chmod(file.constData(), mode_t(mode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderWritable ? 0775 : 0555), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+    struct stat before;
+    QCOMPARE(::stat(file.constData(), &before), 0);
+
+    QProcess child;
+    child.start(QStringLiteral(INI_WRITE_AS),
+                {root ? QString::number(writer) : QStringLiteral("-"),
+                 root ? QStringLiteral("%1,%2").arg(writerGroup).arg(pupils) : QStringLiteral("-"), folder,
+                 QStringLiteral("A"), QStringLiteral("key"), QStringLiteral("new")});
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitCode(), written ? 0 : 1);
+    if (!written)
+        QCOMPARE(child.readAllStandardError(), QByteArray("Unable to write to .\\TAVUK.INI\n"));
+
+    struct stat after;
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(contents(QString::fromLocal8Bit(file)), written ? QByteArray("[A]\r\nkey=new\r\n") : old);
+    QCOMPARE(after.st_uid, owner);
+    QCOMPARE(after.st_gid, group);
+    QCOMPARE(after.st_mode & 07777, mode_t(mode));
+    QCOMPARE(after.st_ino != before.st_ino, replaced);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TAVUK.INI")});
 }
 
 TAVUKKI_TEST_MAIN(TestIniFile)
