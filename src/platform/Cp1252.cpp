@@ -36,7 +36,9 @@ QByteArray encode(const QString &text)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text) {
-        const int b = fromUnicode(c);
+        int b = fromUnicode(c);
+        if (b < 0 && c.unicode() >= 0x80 && c.unicode() < 0xA0 && high[c.unicode() - 0x80] == 0)
+            b = c.unicode();
         bytes.append(b < 0 ? '?' : char(b));
     }
     return bytes;

@@ -9,7 +9,9 @@ namespace cp1252 {
 // The byte for a character, or -1 when the code page has none.
 int fromUnicode(QChar c);
 QChar toUnicode(unsigned char byte);
-// Characters without a byte become '?'.
+// Characters without a byte become '?'. The five bytes the code page leaves undefined,
+// which decode() passes through as U+0081, U+008D, U+008F, U+0090 and U+009D, go back to
+// the same bytes, so that decoded text is encoded back unchanged.
 QByteArray encode(const QString &text);
 QString decode(const QByteArray &bytes);
 // Whether every character of the text has a byte.

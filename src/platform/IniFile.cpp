@@ -1,5 +1,5 @@
-// The settings file: parsing of editor-made files, in-place updates that leave every other
-// line alone, and the integer rule for flags and colours; see IniFile.h.
+// The settings file: parsing of editor-made files, updates that leave every other line's
+// bytes alone, and the integer rule for flags and colours; see IniFile.h.
 #include "platform/IniFile.h"
 
 #include "platform/Cp1252.h"
@@ -7,8 +7,13 @@
 #include "platform/Paths.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
-#include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,48 +23,91 @@ constexpr qsizetype valueLimit = 255;
 
 enum class LineKind { Other, Section, Key };
 
-struct Line
+struct Parsed
 {
-    QByteArray raw; // as on disk, without its line end
-    QString text;
     LineKind kind = LineKind::Other;
     QString name;  // section or key as written in the file, blanks trimmed
     QString value; // of a key line, blanks trimmed, quotes kept
-    bool changed = false;
 };
 
-struct Document
+Parsed classify(const QString &text)
 {
-    std::vector<Line> lines;
-    bool utf8 = false;
-    QByteArray eol = "\r\n";
-};
-
-void classify(Line &line)
-{
-    const QString t = line.text.trimmed();
+    Parsed p;
+    const QString t = text.trimmed();
     if (t.startsWith(u'[')) {
         const qsizetype close = t.indexOf(u']', 1);
-        line.kind = LineKind::Section;
-        line.name = t.mid(1, close < 0 ? -1 : close - 1).trimmed();
-        return;
+        p.kind = LineKind::Section;
+        p.name = t.mid(1, close < 0 ? -1 : close - 1).trimmed();
+        return p;
     }
     if (t.startsWith(u';'))
-        return;
+        return p;
     const qsizetype eq = t.indexOf(u'=');
     if (eq < 0)
-        return;
-    line.kind = LineKind::Key;
-    line.name = t.left(eq).trimmed();
-    line.value = t.mid(eq + 1).trimmed();
+        return p;
+    p.kind = LineKind::Key;
+    p.name = t.left(eq).trimmed();
+    p.value = t.mid(eq + 1).trimmed();
+    return p;
 }
 
-Line newLine(const QString &text)
+// A line with bytes above ASCII that form valid UTF-8 was saved by one of today's editors;
+// any other line is in the code page. Deciding line by line means no write can change how
+// another line reads.
+bool readsAsUtf8(QByteArrayView bytes)
 {
-    Line line;
-    line.text = text;
-    line.changed = true;
-    return line;
+    bool high = false;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        high = true;
+        int extra;
+        char32_t min;
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        char32_t c = b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n)
+                return false;
+            const auto cont = static_cast<unsigned char>(bytes[i + k]);
+            if ((cont & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (cont & 0x3F);
+        }
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return high;
+}
+
+QString decodeLine(QByteArrayView bytes)
+{
+    return readsAsUtf8(bytes) ? QString::fromUtf8(bytes) : cp1252::decode(bytes.toByteArray());
+}
+
+// The code page where it carries the text faithfully; UTF-8 for a text with characters the
+// code page lacks, or whose code-page bytes would read as UTF-8.
+QByteArray encodeLine(const QString &text)
+{
+    const QByteArray bytes = cp1252::encode(text);
+    if (!readsAsUtf8(bytes) && cp1252::decode(bytes) == text)
+        return bytes;
+    return text.toUtf8();
 }
 
 // Names compare by full case folding; ß is the one letter of the code page whose full
@@ -114,148 +162,420 @@ bool loadFile(const QString &hostPath, QByteArray &bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-// Files saved by today's editors are often UTF-8; they are read as such and the next
-// write turns them into the code page.
-Document parse(QByteArray bytes)
+bool asciiBlank(char c)
 {
-    Document doc;
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (bom)
-        bytes.remove(0, 3);
-    bool nonAscii = false;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            nonAscii = true;
-            break;
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
+
+// The file's bytes as they are on disk, split into lines, with the section headers found.
+// Key lines are decoded only in the sections that are looked up.
+struct IniFile::Document
+{
+    // What identifies the file's state on disk: a write by anyone else changes one of these.
+    struct Stamp
+    {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{}, changed{};
+
+        static Stamp of(const QString &hostPath)
+        {
+            Stamp stamp;
+            struct stat st;
+            if (::stat(QFile::encodeName(hostPath).constData(), &st) != 0)
+                return stamp;
+            stamp = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+            return stamp;
         }
-    if (bom || nonAscii) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        // The decoder runs when its result becomes a QString, and reports errors after that.
-        const QString decoded = decoder.decode(bytes);
-        doc.utf8 = !decoder.hasError();
-    }
+        bool operator==(const Stamp &o) const
+        {
+            return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+                && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
+                && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+        }
+    };
 
-    const qsizetype firstBreak = bytes.indexOf('\n');
-    if (firstBreak >= 0 && (firstBreak == 0 || bytes.at(firstBreak - 1) != '\r'))
-        doc.eol = "\n";
+    struct Span
+    {
+        qsizetype start; // offset in bytes
+        qsizetype size;  // without the line end
+        qint8 eol;       // 0, 1 (LF) or 2 (CRLF): each line keeps its own
+    };
+    struct Key
+    {
+        QString name; // folded
+        qsizetype line;
+    };
+    struct Header
+    {
+        qsizetype line;
+        size_t name; // hash of the folded name
+        std::optional<std::vector<Key>> keys; // in file order, once looked up
+    };
 
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        const qsizetype brk = bytes.indexOf('\n', start);
-        const qsizetype end = brk < 0 ? bytes.size() : brk;
-        Line line;
-        line.raw = bytes.mid(start, end - start);
-        if (line.raw.endsWith('\r'))
-            line.raw.chop(1);
-        line.text = doc.utf8 ? QString::fromUtf8(line.raw) : cp1252::decode(line.raw);
-        classify(line);
-        doc.lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return doc;
-}
-
-QByteArray serialize(const Document &doc)
-{
+    QString hostPath;
+    Stamp stamp;
+    bool readable = true;
     QByteArray bytes;
-    for (const Line &line : doc.lines) {
-        // Untouched lines of a code-page file go back byte for byte, undefined bytes too.
-        bytes += (line.changed || doc.utf8) ? cp1252::encode(line.text) : line.raw;
-        bytes += doc.eol;
-    }
-    return bytes;
-}
+    std::vector<Span> lines;
+    std::vector<Header> headers;
+    QHash<QString, QList<qsizetype>> sections; // folded name -> headers, once looked up
+    QByteArray eol = "\r\n"; // of the first line break, for lines with no neighbour to follow
 
-struct Hit
-{
-    qsizetype section = -1; // first header of the section
-    qsizetype key = -1;
+    Document(const QString &path, const QByteArray &content) : hostPath(path), bytes(content) { split(); }
+
+    QByteArrayView text(qsizetype line) const
+    {
+        QByteArrayView view(bytes.constData() + lines[line].start, lines[line].size);
+        // A byte order mark belongs to the file, not to its first line.
+        if (line == 0 && view.startsWith("\xEF\xBB\xBF"))
+            view = view.sliced(3);
+        return view;
+    }
+    QString decoded(qsizetype line) const { return decodeLine(text(line)); }
+    qsizetype end(qsizetype line) const { return lines[line].start + lines[line].size + lines[line].eol; }
+    static QByteArray eolBytes(int eol) { return eol == 2 ? "\r\n" : eol == 1 ? "\n" : ""; }
+
+    void split()
+    {
+        const char *data = bytes.constData();
+        const qsizetype n = bytes.size();
+        const qsizetype firstBreak = bytes.indexOf('\n');
+        if (firstBreak >= 0 && (firstBreak == 0 || data[firstBreak - 1] != '\r'))
+            eol = "\n";
+        for (qsizetype start = 0; start < n;) {
+            const void *found = memchr(data + start, '\n', size_t(n - start));
+            const qsizetype brk = found ? static_cast<const char *>(found) - data : n;
+            Span span{start, brk - start, qint8(found ? 1 : 0)};
+            if (found && span.size > 0 && data[brk - 1] == '\r') {
+                --span.size;
+                span.eol = 2;
+            }
+            lines.push_back(span);
+            const qsizetype line = qsizetype(lines.size()) - 1;
+            // Only a line whose first non-blank is '[' (or not ASCII) can be a header.
+            qsizetype i = start;
+            while (i < span.start + span.size && asciiBlank(data[i]))
+                ++i;
+            if (i < span.start + span.size && (data[i] == '[' || static_cast<unsigned char>(data[i]) >= 0x80))
+                addHeader(line);
+            start = brk + 1;
+        }
+    }
+
+    // FNV-1a over the folded name's UTF-8 bytes; ASCII is folded on the way.
+    static size_t nameHash(QByteArrayView bytes)
+    {
+        quint64 hash = 14695981039346656037ull;
+        for (const char c : bytes) {
+            const char folded = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
+        }
+        return size_t(hash);
+    }
+
+    // A large file holds many sections of other programs: their headers are hashed from the
+    // bytes where they are ASCII, which most are, and decoded only where they are not.
+    void addHeader(qsizetype line)
+    {
+        const QByteArrayView t = text(line);
+        bool ascii = true;
+        for (const char c : t)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (!ascii) {
+            const Parsed p = classify(decodeLine(t));
+            if (p.kind == LineKind::Section)
+                headers.push_back({line, nameHash(matchName(p.name).toUtf8()), std::nullopt});
+            return;
+        }
+        qsizetype i = 0;
+        while (i < t.size() && asciiBlank(t[i]))
+            ++i;
+        if (i == t.size() || t[i] != '[')
+            return;
+        qsizetype begin = i + 1, end = t.indexOf(']', begin);
+        if (end < 0)
+            end = t.size();
+        while (begin < end && asciiBlank(t[begin]))
+            ++begin;
+        while (end > begin && asciiBlank(t[end - 1]))
+            --end;
+        headers.push_back({line, nameHash(t.sliced(begin, std::min(end - begin, nameLimit))), std::nullopt});
+    }
+
+    // The headers of a section, in file order.
+    const QList<qsizetype> &sectionHeaders(const QString &section)
+    {
+        auto it = sections.find(section);
+        if (it == sections.end()) {
+            QList<qsizetype> found;
+            const size_t hash = nameHash(section.toUtf8());
+            for (qsizetype h = 0; h < qsizetype(headers.size()); ++h)
+                if (headers[h].name == hash && matchName(classify(decoded(headers[h].line)).name) == section)
+                    found.append(h);
+            it = sections.insert(section, found);
+        }
+        return *it;
+    }
+
+    const std::vector<Key> &keysOf(qsizetype header)
+    {
+        Header &h = headers[header];
+        if (!h.keys) {
+            std::vector<Key> keys;
+            const qsizetype stop =
+                header + 1 < qsizetype(headers.size()) ? headers[header + 1].line : qsizetype(lines.size());
+            for (qsizetype line = h.line + 1; line < stop; ++line) {
+                const Parsed p = classify(decoded(line));
+                if (p.kind == LineKind::Key)
+                    keys.push_back({matchName(p.name), line});
+            }
+            h.keys = std::move(keys);
+        }
+        return *h.keys;
+    }
+
+    struct Hit
+    {
+        qsizetype header = -1; // first header of the section
+        qsizetype line = -1;   // of the key
+    };
+    Hit find(const QString &section, const QString &key)
+    {
+        Hit hit;
+        const QList<qsizetype> &found = sectionHeaders(section);
+        if (found.isEmpty())
+            return hit;
+        hit.header = found.first();
+        for (const qsizetype header : found)
+            for (const Key &k : keysOf(header))
+                if (k.name == key) {
+                    hit.line = k.line;
+                    return hit;
+                }
+        return hit;
+    }
+
+    // Takes the new bytes, with lines [first, first + removed) replaced by `added`: the
+    // offsets of the lines after them move, and so do their indexes.
+    void commit(QByteArray newBytes, qsizetype first, qsizetype removed, const std::vector<Span> &added)
+    {
+        const qsizetype delta = newBytes.size() - bytes.size();
+        const qsizetype shift = qsizetype(added.size()) - removed;
+        bytes = std::move(newBytes);
+        lines.erase(lines.begin() + first, lines.begin() + first + removed);
+        lines.insert(lines.begin() + first, added.begin(), added.end());
+        for (auto i = first + qsizetype(added.size()); i < qsizetype(lines.size()); ++i)
+            lines[i].start += delta;
+        if (shift == 0)
+            return;
+        for (Header &h : headers) {
+            if (h.line >= first + removed)
+                h.line += shift;
+            if (h.keys)
+                for (Key &k : *h.keys)
+                    if (k.line >= first + removed)
+                        k.line += shift;
+        }
+    }
 };
 
-Hit find(const Document &doc, const QString &section, const QString &key)
-{
-    Hit hit;
-    bool inSection = false;
-    for (qsizetype i = 0; i < qsizetype(doc.lines.size()); ++i) {
-        const Line &line = doc.lines[i];
-        if (line.kind == LineKind::Section) {
-            inSection = matchName(line.name) == section;
-            if (inSection && hit.section < 0)
-                hit.section = i;
-        } else if (inSection && line.kind == LineKind::Key && matchName(line.name) == key) {
-            hit.key = i;
-            break;
-        }
-    }
-    return hit;
-}
+namespace {
 
-bool saveAtomically(const QString &hostPath, const QByteArray &bytes)
+enum class Atomic { Written, NotPossible, Failed };
+
+// A new file beside the old one, renamed over it once complete; an existing file's owner,
+// group and mode are given to the new one first.
+Atomic saveAtomically(const QString &path, const QByteArray &bytes, const struct stat *old)
 {
-    QSaveFile file(hostPath);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return Atomic::NotPossible;
+    if (old
+        && (::fchown(file.handle(), old->st_uid, old->st_gid) != 0
+            || ::fchmod(file.handle(), old->st_mode & 07777) != 0)) {
+        file.cancelWriting();
+        return Atomic::NotPossible;
+    }
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return false;
+        return Atomic::Failed;
     }
-    return file.commit();
+    return file.commit() ? Atomic::Written : Atomic::Failed;
+}
+
+bool saveInPlace(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return ::ftruncate(fd, off_t(bytes.size())) == 0;
+}
+
+// The default writer. Atomic where it can be, and where it keeps what the file was: a
+// lesson folder the user cannot write may hold a settings file the user can, and a file
+// shared by the pupils' accounts must keep its owner, group and mode. Where a new file
+// cannot have them, the old one is rewritten in place, as the old program always did.
+bool saveSettings(const QString &hostPath, const QByteArray &bytes)
+{
+    struct stat old;
+    if (::stat(QFile::encodeName(hostPath).constData(), &old) != 0)
+        return saveAtomically(hostPath, bytes, nullptr) == Atomic::Written;
+    // A link stays a link: its target is written.
+    const QString path = QFileInfo(hostPath).canonicalFilePath();
+    // A file the user may not write is not replaced either.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = false;
+    switch (saveAtomically(path, bytes, &old)) {
+    case Atomic::Written:
+        written = true;
+        break;
+    case Atomic::NotPossible:
+        written = saveInPlace(fd, bytes);
+        break;
+    case Atomic::Failed:
+        break;
+    }
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace
 
 IniFile::IniFile(QString fileName, Writer writer)
-    : fileName_(std::move(fileName)), writer_(writer ? std::move(writer) : Writer(saveAtomically))
+    : fileName_(std::move(fileName)), writer_(writer ? std::move(writer) : Writer(saveSettings))
 {
 }
+
+IniFile::~IniFile() = default;
 
 const QString &IniFile::FileName() const
 {
     return fileName_;
 }
 
+// The file is parsed once; it is parsed again only when it is no longer the file that was
+// parsed or last written, as after another object's write to it.
+IniFile::Document &IniFile::document() const
+{
+    const QString hostPath = paths::resolve(fileName_);
+    const Document::Stamp stamp = Document::Stamp::of(hostPath);
+    if (!doc_ || doc_->hostPath != hostPath || !(doc_->stamp == stamp)) {
+        QByteArray bytes;
+        const bool readable = loadFile(hostPath, bytes);
+        doc_ = std::make_unique<Document>(hostPath, readable ? bytes : QByteArray());
+        doc_->readable = readable;
+        doc_->stamp = stamp;
+    }
+    return *doc_;
+}
+
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    QByteArray bytes;
-    if (!loadFile(paths::resolve(fileName_), bytes))
-        bytes.clear();
-    const Document doc = parse(bytes);
-    const Hit hit = find(doc, matchName(section), matchName(key));
-    const QString value = hit.key >= 0 ? readValue(doc.lines[hit.key].value) : defaultValue;
+    Document &doc = document();
+    const Document::Hit hit = doc.find(matchName(section), matchName(key));
+    const QString value = hit.line >= 0 ? readValue(classify(doc.decoded(hit.line)).value) : defaultValue;
     return value.left(valueLimit);
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    const QString hostPath = paths::resolve(fileName_);
-    QByteArray bytes;
+    Document &doc = document();
     // Rewriting a file that could not be read would lose its contents.
-    if (!loadFile(hostPath, bytes))
+    if (!doc.readable)
         raiseWriteError();
-    Document doc = parse(bytes);
 
-    const Hit hit = find(doc, matchName(section), matchName(key));
-    const QString stored = storedValue(value);
-    if (hit.key >= 0) {
-        Line &line = doc.lines[hit.key];
-        line.text = line.name + u'=' + stored;
-        line.changed = true;
-    } else if (hit.section >= 0) {
-        qsizetype after = hit.section;
-        for (qsizetype i = hit.section + 1;
-             i < qsizetype(doc.lines.size()) && doc.lines[i].kind != LineKind::Section; ++i)
-            if (doc.lines[i].kind == LineKind::Key)
-                after = i;
-        doc.lines.insert(doc.lines.begin() + after + 1, newLine(writtenName(key) + u'=' + stored));
+    const Document::Hit hit = doc.find(matchName(section), matchName(key));
+    // A read gives at most the limit, so only that much is written: it reads back unchanged.
+    const QString stored = storedValue(value.left(valueLimit));
+
+    // The change as bytes [from, to) of the file replaced by `insert`, and lines
+    // [first, first + removed) replaced by `added`.
+    qsizetype from = 0, to = 0, first = 0, removed = 0;
+    QByteArray insert;
+    std::vector<Document::Span> added;
+    // Lines put after `line` end as it does; a last line without an end gets the file's first.
+    const auto appendAfter = [&](qsizetype line, const QStringList &texts) {
+        Document::Span last = doc.lines[line];
+        from = to = doc.end(line);
+        first = line + 1;
+        QByteArray eol = Document::eolBytes(last.eol);
+        if (last.eol == 0) {
+            eol = doc.eol;
+            insert = eol;
+            last.eol = qint8(eol.size());
+            // The line is put back with its new end.
+            first = line;
+            removed = 1;
+            added.push_back(last);
+        }
+        for (const QString &text : texts) {
+            const QByteArray bytes = encodeLine(text);
+            added.push_back({from + insert.size(), bytes.size(), qint8(eol.size())});
+            insert += bytes + eol;
+        }
+    };
+
+    if (hit.line >= 0) {
+        const Document::Span span = doc.lines[hit.line];
+        insert = encodeLine(classify(doc.decoded(hit.line)).name + u'=' + stored);
+        from = span.start;
+        to = span.start + span.size;
+        first = hit.line;
+        removed = 1;
+        added.push_back({from, insert.size(), span.eol});
+    } else if (hit.header >= 0) {
+        const auto &keys = doc.keysOf(hit.header);
+        appendAfter(keys.empty() ? doc.headers[hit.header].line : keys.back().line,
+                    {writtenName(key) + u'=' + stored});
+    } else if (doc.lines.empty()) {
+        from = to = first = 0;
+        for (const QString &text : {u'[' + writtenName(section) + u']', writtenName(key) + u'=' + stored}) {
+            const QByteArray bytes = encodeLine(text);
+            added.push_back({insert.size(), bytes.size(), qint8(doc.eol.size())});
+            insert += bytes + doc.eol;
+        }
     } else {
-        if (!doc.lines.empty() && !doc.lines.back().text.trimmed().isEmpty())
-            doc.lines.push_back(newLine(QString()));
-        doc.lines.push_back(newLine(u'[' + writtenName(section) + u']'));
-        doc.lines.push_back(newLine(writtenName(key) + u'=' + stored));
+        const qsizetype last = qsizetype(doc.lines.size()) - 1;
+        QStringList texts;
+        if (!doc.decoded(last).trimmed().isEmpty())
+            texts << QString();
+        texts << u'[' + writtenName(section) + u']' << writtenName(key) + u'=' + stored;
+        appendAfter(last, texts);
     }
 
-    if (!writer_(hostPath, serialize(doc)))
+    QByteArray bytes;
+    bytes.reserve(doc.bytes.size() - (to - from) + insert.size());
+    bytes.append(QByteArrayView(doc.bytes).first(from)).append(insert).append(QByteArrayView(doc.bytes).sliced(to));
+    if (!writer_(doc.hostPath, bytes))
         raiseWriteError();
+
+    const qsizetype newLine = first + qsizetype(added.size()) - 1;
+    const bool newKey = hit.line < 0;
+    const bool newSection = hit.header < 0;
+    doc.commit(std::move(bytes), first, removed, added);
+    if (newSection) {
+        doc.addHeader(newLine - 1);
+        doc.headers.back().keys.emplace();
+        doc.sections.clear();
+    }
+    if (newKey) {
+        const qsizetype header = newSection ? qsizetype(doc.headers.size()) - 1 : hit.header;
+        doc.keysOf(header);
+        doc.headers[header].keys->push_back({matchName(classify(doc.decoded(newLine)).name), newLine});
+    }
+    doc.stamp = Document::Stamp::of(doc.hostPath);
 }
 
 qint32 IniFile::ReadInteger(const QString &section, const QString &key, qint32 defaultValue) const

@@ -1,23 +1,28 @@
 // The settings (profile) file: named sections of key=value lines in Windows-1252, read and
-// written one value at a time, with the file consulted afresh on every access.
+// written one value at a time; each write updates the file before it returns.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <optional>
 
-// Reads and writes one settings file; holds only its name, caches nothing, keeps no file open.
+// Reads and writes one settings file. An object lives for one routine: it parses the file
+// once, at its first access, and writes each change through to the file. A file changed
+// behind its back (another object's write) is parsed again. It keeps no file open.
 class IniFile
 {
 public:
     // Writes the whole new file; returns false when it could not (the write then raises).
-    // Default: atomic write with QSaveFile (temp file beside the old one, flush, rename).
+    // Default: atomic write with QSaveFile (temp file beside the old one, flush, rename)
+    // where the new file can keep the old one's owner, group and mode; else in place.
     using Writer = std::function<bool(const QString &hostPath, const QByteArray &bytes)>;
 
     // fileName as the program gives it, e.g. ".\\TAVUK.INI".
     explicit IniFile(QString fileName, Writer writer = {});
+    ~IniFile();
 
     const QString &FileName() const;
 
@@ -29,10 +34,13 @@ public:
     void WriteBool(const QString &section, const QString &key, bool value);
 
 private:
+    struct Document;
+    Document &document() const;
     [[noreturn]] void raiseWriteError() const;
 
     QString fileName_;
     Writer writer_;
+    mutable std::unique_ptr<Document> doc_;
 };
 
 // The integer reading rule for flags and colours: nullopt when the text does not convert.

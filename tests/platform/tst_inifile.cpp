@@ -7,8 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <array>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString iniName = QStringLiteral(".\\TAVUK.INI");
@@ -47,14 +52,20 @@ private slots:
     void roundTrip();
     void limits();
     void readsTheFileEachTime();
+    void oneObjectKeepsUpWithItsWrites_data();
+    void oneObjectKeepsUpWithItsWrites();
     void readEditorFiles_data();
     void readEditorFiles();
     void writeKeepsOtherLines_data();
     void writeKeepsOtherLines();
+    void writeKeepsOtherReadings_data();
+    void writeKeepsOtherReadings();
     void integerAndFlagReads_data();
     void integerAndFlagReads();
     void writeFailure_data();
     void writeFailure();
+    void writeAsAnotherUser_data();
+    void writeAsAnotherUser();
 
 private:
     QString oldCurrent_;
@@ -224,6 +235,8 @@ void TestIniFile::limits()
     const QString longValue(300, u'x');
     ini.WriteString(QStringLiteral("A"), QStringLiteral("value"), longValue);
     QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("value"), QString()), longValue.left(255));
+    // What is written is what reads back: the file holds no more than the limit.
+    QCOMPARE(contents(QStringLiteral("TAVUK.INI")), "[A]\r\nvalue=" + QByteArray(255, 'x') + "\r\n");
 
     // Names are used up to 127 characters: a different tail names the same key.
     const QString stem(127, u'k');
@@ -243,6 +256,58 @@ void TestIniFile::readsTheFileEachTime()
     IniFile(iniName).WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2"));
     QCOMPARE(reader.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("none")),
              QStringLiteral("2"));
+}
+
+void TestIniFile::oneObjectKeepsUpWithItsWrites_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("header without a line end") << QByteArray("[A]");
+    QTest::newRow("key without a line end") << QByteArray("[A]\r\nx=1");
+    QTest::newRow("repeated sections, mixed line ends")
+        << QByteArray("; c\n[A]\r\nx=1\n[B]\ny=2\r\n[a]\nz=3\n\n[C]\r\n");
+    QTest::newRow("byte order mark, UTF-8 and code page")
+        << QByteArray("\xEF\xBB\xBF[A]\r\nx=\xC3\xA4\r\n[B]\r\ny=\xE4\r\n");
+}
+
+// One object writes many values, as a close does: after each write its reads agree with a
+// fresh object's, and the file is what those writes made of it, each through a fresh object.
+void TestIniFile::oneObjectKeepsUpWithItsWrites()
+{
+    QFETCH(QByteArray, before);
+
+    const QList<std::array<QString, 3>> writes = {
+        {"A", "k1", "1"}, {"B", "y", "Ö"},   {"A", "k2", "2"}, {"C", "n", "3"},  {"a", "z", "4"},
+        {"A", "x", "5"},  {"D", "d", " 6 "}, {"A", "k1", "7"}, {"B", "new", "8"}, {"C", "n", "ő"}};
+    QStringList names;
+    for (const auto &w : writes)
+        names << w[0] + u'/' + w[1];
+    names << QStringLiteral("A/z") << QStringLiteral("B/y");
+    const auto readAll = [&](const IniFile &ini) {
+        QStringList values;
+        for (const QString &name : names)
+            values << ini.ReadString(name.section(u'/', 0, 0), name.section(u'/', 1), QStringLiteral("(none)"));
+        return values;
+    };
+
+    if (!before.isNull())
+        put(QStringLiteral("TAVUK.INI"), before);
+    if (!before.isNull())
+        put(QStringLiteral("TAVUK.ORIG"), before);
+    IniFile one(iniName);
+    QCOMPARE(readAll(one), readAll(IniFile(iniName)));
+    for (const auto &w : writes) {
+        one.WriteString(w[0], w[1], w[2]);
+        QCOMPARE(readAll(one), readAll(IniFile(iniName)));
+    }
+    const QByteArray written = contents(QStringLiteral("TAVUK.INI"));
+
+    QFile::remove(QStringLiteral("TAVUK.INI"));
+    if (!before.isNull())
+        QVERIFY(QFile::rename(QStringLiteral("TAVUK.ORIG"), QStringLiteral("TAVUK.INI")));
+    for (const auto &w : writes)
+        IniFile(iniName).WriteString(w[0], w[1], w[2]);
+    QCOMPARE(written, contents(QStringLiteral("TAVUK.INI")));
 }
 
 void TestIniFile::readEditorFiles_data()
@@ -346,17 +411,27 @@ void TestIniFile::writeKeepsOtherLines_data()
                                       << QByteArray("[B]\ny=2\n[A]\nx=1\nkey=new\n");
     QTest::newRow("no final newline") << ini << QByteArray("[B]\r\ny=2") << a << k << v
                                       << QByteArray("[B]\r\ny=2\r\n\r\n[A]\r\nkey=new\r\n");
+    QTest::newRow("mixed line ends kept") << ini << QByteArray("[A]\r\nx=1\nkey=old\r\ny=2\n[B]\r\n") << a << k << v
+                                          << QByteArray("[A]\r\nx=1\nkey=new\r\ny=2\n[B]\r\n");
+    QTest::newRow("new key ends as the line it follows")
+        << ini << QByteArray("[A]\r\nx=1\n\r\n[B]\r\n") << a << k << v
+        << QByteArray("[A]\r\nx=1\nkey=new\n\r\n[B]\r\n");
+    QTest::newRow("last line without a line end replaced")
+        << ini << QByteArray("[A]\nkey=old") << a << k << v << QByteArray("[A]\nkey=new");
     QTest::newRow("file name in another case") << QStringLiteral("Tavuk.ini") << QByteArray("[A]\r\nkey=1\r\n")
                                                << a << k << v << QByteArray("[A]\r\nkey=new\r\n");
     QTest::newRow("Windows-1252 lines kept byte for byte")
         << ini << QByteArray("[B]\r\nz=\xC4\x81\x8D\x9D\r\n") << a << k << QStringLiteral("Ä")
         << QByteArray("[B]\r\nz=\xC4\x81\x8D\x9D\r\n\r\n[A]\r\nkey=\xC4\r\n");
-    QTest::newRow("UTF-8 rewritten in Windows-1252")
+    QTest::newRow("undefined code-page bytes go back as they came")
+        << ini << QByteArray("[A]\r\nk\x81=old\r\n") << a << QStringLiteral("k\u0081")
+        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << QByteArray("[A]\r\nk\x81=\x81\x8D\x8F\x90\x9D\r\n");
+    QTest::newRow("UTF-8 lines kept byte for byte")
         << ini << QByteArray("[A]\nk=\xC3\xA4\n; \xC3\xB6\xE2\x82\xAC\n") << a << k << QStringLiteral("Å")
-        << QByteArray("[A]\nk=\xE4\nkey=\xC5\n; \xF6\x80\n");
-    QTest::newRow("UTF-8 with BOM rewritten in Windows-1252")
+        << QByteArray("[A]\nk=\xC3\xA4\nkey=\xC5\n; \xC3\xB6\xE2\x82\xAC\n");
+    QTest::newRow("byte order mark kept")
         << ini << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xC3\xA4\r\n") << a << k << v
-        << QByteArray("[A]\r\nk=\xE4\r\nkey=new\r\n");
+        << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xC3\xA4\r\nkey=new\r\n");
 }
 
 void TestIniFile::writeKeepsOtherLines()
@@ -373,6 +448,44 @@ void TestIniFile::writeKeepsOtherLines()
     QCOMPARE(folderEntries(), QStringList{diskName});
     QCOMPARE(contents(diskName), after);
     QCOMPARE(IniFile(iniName).ReadString(section, key, QStringLiteral("default")), value);
+}
+
+void TestIniFile::writeKeepsOtherReadings_data()
+{
+    QTest::addColumn<QByteArray>("before"); // section A, ASCII key names
+    QTest::addColumn<QString>("value");     // written to "key"
+
+    QTest::newRow("replacing the only code-page line of a UTF-8 file")
+        << QByteArray("[A]\nk=\xC3\xA4\nkey=\xE4\nm=\xE2\x82\xAC\n") << QStringLiteral("new");
+    QTest::newRow("the first code-page line in a UTF-8 file")
+        << QByteArray("[A]\nk=\xC3\xA4\n") << QStringLiteral("Ä");
+    QTest::newRow("code-page bytes that would read as UTF-8")
+        << QByteArray("[A]\nk=\xE4\n") << QStringLiteral("Ã¤");
+    QTest::newRow("a character the code page lacks") << QByteArray("[A]\r\nk=\xE4\r\n") << QStringLiteral("ő");
+}
+
+void TestIniFile::writeKeepsOtherReadings()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+
+    const QString a = QStringLiteral("A");
+    QStringList others;
+    for (const QByteArray &line : before.split('\n'))
+        if (const qsizetype eq = line.indexOf('='); eq > 0 && line.left(eq) != "key")
+            others << QString::fromLatin1(line.left(eq));
+    const auto readings = [&] {
+        QStringList values;
+        for (const QString &key : others)
+            values << IniFile(iniName).ReadString(a, key, QStringLiteral("default"));
+        return values;
+    };
+
+    put(QStringLiteral("TAVUK.INI"), before);
+    const QStringList old = readings();
+    IniFile(iniName).WriteString(a, QStringLiteral("key"), value);
+    QCOMPARE(readings(), old);
+    QCOMPARE(IniFile(iniName).ReadString(a, QStringLiteral("key"), QStringLiteral("default")), value);
 }
 
 void TestIniFile::integerAndFlagReads_data()
@@ -458,6 +571,81 @@ void TestIniFile::writeFailure()
         QCOMPARE(writtenPath, QStringLiteral("./tavuk.ini"));
         QCOMPARE(writtenBytes, QByteArray("; keep\r\n[Options]\r\nV\xE4lily\xF6nti arpoo=0\r\n"));
     }
+}
+
+void TestIniFile::writeAsAnotherUser_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("otherOwner");  // the file and folder belong to root, not the writer
+    QTest::addColumn<bool>("sharedGroup"); // their group is one the writer is in besides its own
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("replaced"); // by a new file, rather than in place
+
+    QTest::newRow("a folder the writer cannot write") << false << false << false << 0644 << true << false;
+    QTest::newRow("a shared file of another owner") << true << true << true << 0664 << true << false;
+    QTest::newRow("an own file in a shared group") << true << false << true << 0640 << true << true;
+    QTest::newRow("an own file, private") << true << false << false << 0600 << true << true;
+    QTest::newRow("a read-only file") << true << false << false << 0444 << false << false;
+}
+
+// The writer runs as an ordinary user in a child process: root, who runs the tests in CI,
+// may write any file and folder, so only another user shows what the permissions allow.
+void TestIniFile::writeAsAnotherUser()
+{
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, otherOwner);
+    QFETCH(bool, sharedGroup);
+    QFETCH(int, mode);
+    QFETCH(bool, written);
+    QFETCH(bool, replaced);
+
+    const bool root = geteuid() == 0;
+    if (!root && (otherOwner || sharedGroup))
+        QSKIP("needs root: the files are given to another owner or group, and the writer switches to another user");
+    // As root the writer is nobody, also in the pupils' group; otherwise the user running the test.
+    const uid_t writer = root ? 65534 : geteuid();
+    const gid_t writerGroup = root ? 65534 : getegid();
+    const gid_t pupils = 4242;
+    const uid_t owner = otherOwner ? 0 : writer;
+    const gid_t group = sharedGroup ? pupils : writerGroup;
+
+    QVERIFY(QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                    | QFile::ExeOther));
+    const QString folder = dir_->filePath(QStringLiteral("lesson"));
+    const QByteArray file = QFile::encodeName(folder + QStringLiteral("/TAVUK.INI"));
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray old = "[A]\r\nkey=old\r\n";
+    put(QString::fromLocal8Bit(file), old);
+    if (root) {
+        QCOMPARE(::chown(file.constData(), owner, group), 0);
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), owner, group), 0);
+    }
+    QCOMPARE(::chmod(file.constData(), mode_t(mode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderWritable ? 0775 : 0555), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+    struct stat before;
+    QCOMPARE(::stat(file.constData(), &before), 0);
+
+    QProcess child;
+    child.start(QStringLiteral(INI_WRITE_AS),
+                {root ? QString::number(writer) : QStringLiteral("-"),
+                 root ? QStringLiteral("%1,%2").arg(writerGroup).arg(pupils) : QStringLiteral("-"), folder,
+                 QStringLiteral("A"), QStringLiteral("key"), QStringLiteral("new")});
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitCode(), written ? 0 : 1);
+    if (!written)
+        QCOMPARE(child.readAllStandardError(), QByteArray("Unable to write to .\\TAVUK.INI\n"));
+
+    struct stat after;
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(contents(QString::fromLocal8Bit(file)), written ? QByteArray("[A]\r\nkey=new\r\n") : old);
+    QCOMPARE(after.st_uid, owner);
+    QCOMPARE(after.st_gid, group);
+    QCOMPARE(after.st_mode & 07777, mode_t(mode));
+    QCOMPARE(after.st_ino != before.st_ino, replaced);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TAVUK.INI")});
 }
 
 TAVUKKI_TEST_MAIN(TestIniFile)

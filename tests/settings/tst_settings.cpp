@@ -482,11 +482,16 @@ private slots:
         TFormTavukki form({.textHeight = 13, .iniWriter = {}});
         QVERIFY(modeBox(form)->isChecked());
         QCOMPARE(form.findChild<Edit *>(QStringLiteral("EditArvottavat"))->text(), QStringLiteral("ÅÄÖ"));
-        // The start-up's write of Options 1 turned the file into the code page.
+        // The start-up's write of Options 1 leaves the editor's lines as they were, and a
+        // second start reads the same.
         const QByteArray bytes = fileBytes();
-        QVERIFY2(bytes.startsWith("[Options]\nV\xE4lily\xF6nti arpoo=1\n"), bytes.constData());
-        QVERIFY(bytes.contains("Arvottavat=\xC5\xC4\xD6\n"));
-        QVERIFY(!bytes.contains("\xC3"));
+        QVERIFY2(bytes.startsWith(start + "[Options]\nV\xC3\xA4lily\xC3\xB6nti arpoo=1\n"), bytes.constData());
+        QVERIFY(bytes.contains("\nArvottavat=\xC3\x85\xC3\x84\xC3\x96\n"));
+        QVERIFY(bytes.contains("\n\xC4\xE4ni 2=1\n"));
+        form.close();
+        TFormTavukki again({.textHeight = 13, .iniWriter = {}});
+        QVERIFY(modeBox(again)->isChecked());
+        QCOMPARE(again.findChild<Edit *>(QStringLiteral("EditArvottavat"))->text(), QStringLiteral("ÅÄÖ"));
     }
 
     void failedWrite_data()
