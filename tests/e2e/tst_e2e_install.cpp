@@ -4,6 +4,7 @@
 // the folder alone at every later start.
 #include "XSession.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -121,6 +122,9 @@ QString TestE2EInstall::runLauncher(const QString &user, const QStringList &argu
     }
     // The launcher has become the primer; its working folder is the lesson it shows.
     const QString folder = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(x.program().processId())).canonicalFilePath();
+    QDeadlineTimer maximised(10000);
+    while (!maximised.hasExpired() && x.geometry(window).width() < x.screenSize().width() - 10)
+        QTest::qWait(100);
     QTest::qWait(1000);
     const QImage shot = x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("installed.png")));
     const QRect area = x.geometry(window);
