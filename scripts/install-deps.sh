@@ -8,6 +8,10 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
   libsqlite3-dev libcdio-dev libcdio-paranoia-dev
+  # translations of the tools' messages (lupdate, lrelease, Qt6LinguistTools for CMake)
+  qt6-l10n-tools qt6-tools-dev
+  # the installed desktop entry and metadata are checked, and the .deb is built
+  desktop-file-utils appstream dpkg-dev file
   # sound and video at run time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # Qt's own dialogs and buttons in Finnish
@@ -16,6 +20,8 @@ packages=(
   fonts-liberation2 fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra
   # sample lesson
   espeak-ng ffmpeg sqlite3
+  # the sample pictures (an npm package); see below for npm itself
+  ca-certificates
   # real-window tests and screenshots
   xvfb openbox xdotool xclip imagemagick x11-utils
 )
@@ -26,6 +32,12 @@ else
   SUDO=(sudo)
 fi
 
+# npm fetches the sample lesson's artwork. A Node.js from another source brings its own
+# npm, and Debian's npm package would clash with it.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -34,5 +46,5 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${SUDO[@]}" apt-get update
-  "${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  "${SUDO[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi

@@ -1,7 +1,9 @@
-// Comma-separated text as spreadsheets write it: a header row, fields that may be quoted
-// (with "" for a quote inside, and line breaks allowed inside quotes), UTF-8.
+// Comma- or semicolon-separated text as spreadsheets write it: a header row, fields that
+// may be quoted (with "" for a quote inside, and line breaks allowed inside quotes), in
+// UTF-8 with or without a byte order mark, or in Windows-1252.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,12 +16,33 @@ struct Record
     QStringList fields;
 };
 
+enum class Encoding { Utf8, Utf8WithBom, Windows1252 };
+
+// What a file held and how it was written.
+struct Table
+{
+    QList<Record> records;
+    QChar separator = u',';
+    Encoding encoding = Encoding::Utf8;
+};
+
+// Decodes a file's bytes. UTF-8 is taken when the bytes are UTF-8 (the mark is dropped);
+// otherwise Windows-1252, which Excel's plain "CSV" writes, unless the bytes hold UTF-8
+// characters too or bytes that Windows-1252 leaves undefined. Throws Exception naming the
+// line of the first byte that fits neither.
+QString decode(const QByteArray &bytes, Encoding *encoding = nullptr);
+
+// The separator of the header, the text's first line: a semicolon when it holds more
+// semicolons than commas outside quotes, as Finnish spreadsheets write, else a comma.
+QChar detectSeparator(const QString &text);
+
 // Blank lines are skipped. Throws Exception naming the line of a quote left open.
-QList<Record> parse(const QString &text);
-QString format(const QList<QStringList> &records);
+QList<Record> parse(const QString &text, QChar separator = u',');
+QString format(const QList<QStringList> &records, QChar separator = u',');
 
 // The file's name is put in front of every error message.
-QList<Record> readFile(const QString &path);
-void writeFile(const QString &path, const QList<QStringList> &records);
+Table readFile(const QString &path);
+// Written in UTF-8; with a byte order mark when asked, as Excel needs to read UTF-8.
+void writeFile(const QString &path, const QList<QStringList> &records, QChar separator = u',', bool byteOrderMark = false);
 
 } // namespace csv

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -35,6 +36,32 @@ const QString speaker = QStringLiteral("espeak-ng");
 const QString encoder = QStringLiteral("ffmpeg");
 // A little slower than the voice's default, for children.
 const QString speechRate = QStringLiteral("140");
+
+// The registry's sha512 digest of the artwork package's tarball.
+const QByteArray artworkIntegrity =
+    "ZSPef2B6nBaYnfgdTbAy4jgW95o7pi2xPGwGCU+WMTxo7J6B1lMPTWwSq/wTuiMq+N0khQ90CcvYp1wFoQpo/w==";
+
+const QString creditsText = QStringLiteral(R"(Tavukki's sample lesson: where its pictures, videos and sounds come from
+=========================================================================
+
+Pictures (bmp/*.svg)
+    Twemoji, copyright Twitter, Inc and other contributors, licensed under the
+    Creative Commons Attribution 4.0 International licence (CC-BY 4.0):
+    https://creativecommons.org/licenses/by/4.0/
+    The files are those of the npm package %1 %2, unchanged; that package's own
+    licence follows at the end of this file.
+
+Videos (bmp/*.avi)
+    Drawn from the Noto Color Emoji font, copyright Google Inc., licensed under the
+    SIL Open Font License 1.1.
+
+Sounds (wav/*.wav, Kysymys.wav, Hyva.wav)
+    Spoken by espeak-ng's Finnish voice.
+
+The licence of the package
+--------------------------
+
+)");
 
 const QString questionText = QStringLiteral("Millä kirjaimella sana alkaa?");
 const QString praiseText = QStringLiteral("Hyvä!");
@@ -138,6 +165,34 @@ void savePicture(const QImage &image, const QString &path)
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
         throw Exception(QStringLiteral("Cannot write the picture %1 (%2)")
                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot read %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("Cannot write %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+// Copied byte for byte, so the lesson holds the artwork exactly as its makers gave it.
+void copyFile(const QString &from, const QString &to)
+{
+    writeAll(to, readAll(from));
+}
+
+void writeCredits(const QString &artworkDir, const QString &path)
+{
+    const QString licence = QDir(artworkDir).filePath(QStringLiteral("license"));
+    writeAll(path, creditsText.arg(artworkPackage, artworkVersion).toUtf8() +
+                       (QFileInfo(licence).isFile() ? readAll(licence) : QByteArray()));
 }
 
 QByteArray rawFrames(const QList<QImage> &frames)
@@ -249,7 +304,69 @@ QList<QImage> videoFrames(const QString &emoji)
     return frames;
 }
 
-Summary makeLesson(const QString &csvPath, const QString &dir, int jobs)
+QString artworkFileName(const QString &emoji)
+{
+    QList<uint> codes = emoji.toUcs4();
+    if (!codes.contains(0x200D))
+        codes.removeAll(0xFE0F);
+    QStringList hex;
+    for (const uint c : codes)
+        hex << QString::number(c, 16);
+    return hex.join(u'-') + QStringLiteral(".svg");
+}
+
+QString fetchArtwork(const QString &cacheDir)
+{
+    const QDir cache(cacheDir);
+    const QString folder = cache.filePath(QStringLiteral("twemoji-svg-%1").arg(artworkVersion));
+    const QString files = folder + QStringLiteral("/package");
+    if (QFileInfo(files + QStringLiteral("/package.json")).isFile())
+        return files;
+
+    if (!QDir().mkpath(cacheDir))
+        throw Exception(QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(cacheDir)));
+    const QString tarball = cache.filePath(QStringLiteral("twemoji-svg-%1.tgz").arg(artworkVersion));
+    const auto digestOk = [&] {
+        QFile file(tarball);
+        return file.open(QIODevice::ReadOnly) &&
+               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha512).toBase64() == artworkIntegrity;
+    };
+    const auto run = [](const QString &program, const QStringList &arguments, const QString &what) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            throw Exception(QStringLiteral("%1 failed while %2: %3")
+                                .arg(program, what,
+                                     process.error() == QProcess::FailedToStart
+                                         ? process.errorString()
+                                         : QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+    };
+    if (!digestOk()) {
+        requireProgram(QStringLiteral("npm"), QStringLiteral("npm"));
+        run(QStringLiteral("npm"),
+            {QStringLiteral("pack"), QStringLiteral("--silent"), QStringLiteral("--pack-destination"), cacheDir,
+             artworkPackage + u'@' + artworkVersion},
+            QStringLiteral("fetching the pictures (%1 %2)").arg(artworkPackage, artworkVersion));
+        if (!digestOk()) {
+            QFile::remove(tarball);
+            throw Exception(QStringLiteral("The package %1 %2 that npm fetched is not the one expected (its digest "
+                                           "differs); nothing was used")
+                                .arg(artworkPackage, artworkVersion));
+        }
+    }
+    // Unpacked beside the final folder and renamed into place, so a broken run leaves no half set.
+    const QString partial = folder + QStringLiteral(".partial");
+    QDir(partial).removeRecursively();
+    QDir().mkpath(partial);
+    run(QStringLiteral("tar"), {QStringLiteral("-xzf"), tarball, QStringLiteral("-C"), partial},
+        QStringLiteral("unpacking %1").arg(QDir::toNativeSeparators(tarball)));
+    QDir(folder).removeRecursively();
+    if (!QDir().rename(partial, folder) || !QFileInfo(files + QStringLiteral("/package.json")).isFile())
+        throw Exception(QStringLiteral("The pictures could not be unpacked into %1").arg(QDir::toNativeSeparators(folder)));
+    return files;
+}
+
+Summary makeLesson(const QString &csvPath, const QString &dir, const QString &artworkDir, int jobs)
 {
     checkTools();
     const wordtool::WordList list = wordtool::readWords(csvPath);
@@ -259,9 +376,10 @@ Summary makeLesson(const QString &csvPath, const QString &dir, int jobs)
                             .arg(csvName));
 
     // Plain lower-case names keep the lesson the same on every file system.
-    static const QRegularExpression pictureName(QStringLiteral("^[a-z0-9_-]+(\\.(bmp|avi))?$"));
+    static const QRegularExpression pictureName(QStringLiteral("^[a-z0-9_-]+\\.(svg|avi)$"));
     static const QRegularExpression soundName(QStringLiteral("^[a-z0-9_-]+(\\.wav)?$"));
     QHash<QString, QString> pictures; // file -> emoji
+    QHash<QString, QString> artwork;  // emoji -> its SVG file
     QHash<QString, QString> sounds;   // file -> text
     QStringList pictureOrder, soundOrder;
     QStringList refused;
@@ -274,10 +392,14 @@ Summary makeLesson(const QString &csvPath, const QString &dir, int jobs)
         if (!row.kuva.isEmpty()) {
             if (!pictureName.match(row.kuva).hasMatch())
                 refused << where + QStringLiteral("the picture name \"%1\" must be lower-case letters a-z, digits, "
-                                                  "'-' or '_', with no extension for a picture or .avi for a video")
+                                                  "'-' or '_', with .svg for a picture or .avi for a video")
                                        .arg(row.kuva);
             else if (emoji.isEmpty())
                 refused << where + QStringLiteral("the picture \"%1\" has no emoji to draw").arg(row.kuva);
+            else if (row.kuva.endsWith(QStringLiteral(".svg")) &&
+                     !QFileInfo(QDir(artworkDir).filePath(artworkFileName(emoji))).isFile())
+                refused << where + QStringLiteral("the pictures have no %1 for \"%2\"")
+                                       .arg(artworkFileName(emoji), emoji);
             else {
                 const QString file = PictureFileName(row.kuva);
                 if (!pictures.contains(file))
@@ -321,10 +443,11 @@ Summary makeLesson(const QString &csvPath, const QString &dir, int jobs)
             work << videoJob(pictures[file], path, QDir::toNativeSeparators(path));
             ++summary.videos;
         } else {
-            savePicture(drawPicture(pictures[file]), path);
+            copyFile(QDir(artworkDir).filePath(artworkFileName(pictures[file])), path);
             ++summary.pictures;
         }
     }
+    writeCredits(artworkDir, hostPath(dir, QStringLiteral("CREDITS.txt")));
     for (const QString &file : soundOrder) {
         const QString path = hostPath(dir, file);
         work << speechJob(sounds[file], path, QDir::toNativeSeparators(path));

@@ -6,25 +6,47 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
 
 namespace {
 
-const char *const help = R"(Usage: tavukki-make-lesson [--jobs N] CSV DIR
+const char *const help = R"(Usage: tavukki-make-lesson [--jobs N] [--cache DIR | --artwork DIR] CSV LESSON
 
-Makes a Tavukki lesson in the folder DIR (created when missing) from the word list CSV:
-the word table tavuk.sqlite; for each word a picture bmp/NAME.bmp drawn from the Noto
-Color Emoji font (or, for a picture name ending in .avi, a short video bmp/NAME.avi made
-with ffmpeg) and its sound wav/NAME.wav spoken by espeak-ng's Finnish voice; the quiz
-cues Kysymys.wav and Hyva.wav; and the empty picture tyhjabmp.bmp.
+Makes a Tavukki lesson in the folder LESSON (created when missing) from the word list
+CSV: the word table tavuk.sqlite; for each word a picture bmp/NAME.svg from Twemoji's
+SVG set (or, for a picture name ending in .avi, a short video bmp/NAME.avi drawn from
+the Noto Color Emoji font and made with ffmpeg) and its sound wav/NAME.wav spoken by
+espeak-ng's Finnish voice; the quiz cues Kysymys.wav and Hyva.wav; the empty picture
+tyhjabmp.bmp; and CREDITS.txt, which credits the artwork.
 
 The CSV has the columns Kirjain,Nro,Sana,Kuva,Ääni of the word table, then emoji (what
 the picture shows) and puhe (what to say, when it differs from the word).
 Running it again on the same folder makes the same files again; other files in the
-folder are left alone. --jobs sets how many speech and video encoders run at a time
-(default: the number of processors).
+folder are left alone.
+
+  --jobs N       how many speech and video encoders run at a time (default: the
+                 number of processors)
+  --cache DIR    where Twemoji's SVG files are kept; the first run fetches them there
+                 with npm (default: ~/.cache/tavukki)
+  --artwork DIR  take the SVG files from DIR instead, fetching nothing
 )";
+
+// The value after an option, removed from the arguments with it; empty when not given.
+QString takeOption(QStringList &args, const QString &name, bool &bad)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return QString();
+    if (at + 1 >= args.size()) {
+        bad = true;
+        return QString();
+    }
+    const QString value = args[at + 1];
+    args.remove(at, 2);
+    return value;
+}
 
 } // namespace
 
@@ -42,16 +64,20 @@ int main(int argc, char **argv)
         return 0;
     }
     int jobs = QThread::idealThreadCount();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--jobs")); at >= 0) {
+    bool bad = false;
+    if (const QString value = takeOption(args, QStringLiteral("--jobs"), bad); !value.isEmpty() || bad) {
         bool ok = false;
-        jobs = at + 1 < args.size() ? args[at + 1].toInt(&ok) : 0;
+        jobs = value.toInt(&ok);
         if (!ok || jobs < 1) {
             err << "--jobs needs a number of at least 1\n";
             return 2;
         }
-        args.remove(at, 2);
     }
-    if (args.size() != 2) {
+    QString cache = takeOption(args, QStringLiteral("--cache"), bad);
+    const QString artwork = takeOption(args, QStringLiteral("--artwork"), bad);
+    if (cache.isEmpty())
+        cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tavukki");
+    if (bad || args.size() != 2) {
         err << "Wrong command line; see tavukki-make-lesson --help\n";
         return 2;
     }
@@ -59,7 +85,8 @@ int main(int argc, char **argv)
     try {
         QElapsedTimer timer;
         timer.start();
-        const lessonmaker::Summary made = lessonmaker::makeLesson(args[0], args[1], jobs);
+        const lessonmaker::Summary made = lessonmaker::makeLesson(
+            args[0], args[1], artwork.isEmpty() ? lessonmaker::fetchArtwork(cache) : artwork, jobs);
         out << "Made the lesson in " << QDir::toNativeSeparators(args[1]) << ": " << made.words << " words, "
             << made.pictures << " pictures, " << made.videos << " videos, " << made.sounds << " sounds ("
             << timer.elapsed() / 1000.0 << " s)\n";

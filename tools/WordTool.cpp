@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -19,6 +20,11 @@
 namespace wordtool {
 
 namespace {
+
+struct WordTool
+{
+    Q_DECLARE_TR_FUNCTIONS(WordTool)
+};
 
 constexpr int letterWidth = 3;
 constexpr int textWidth = 20;
@@ -32,14 +38,14 @@ QString shown(const QString &path)
 void checkText(QStringList &problems, const QString &what, const QString &value, int width)
 {
     if (value.size() > width)
-        problems << QStringLiteral("the %1 \"%2\" is %3 characters long; at most %4 fit")
+        problems << WordTool::tr("the %1 \"%2\" is %3 characters long; at most %4 fit")
                         .arg(what, value)
                         .arg(value.size())
                         .arg(width);
     for (const char32_t c : value.toUcs4()) {
         const QString character = QString::fromUcs4(&c, 1);
         if (!cp1252::canEncode(character)) {
-            problems << QStringLiteral("the %1 \"%2\" holds the character \"%3\", which the primer cannot show")
+            problems << WordTool::tr("the %1 \"%2\" holds the character \"%3\", which the primer cannot show")
                             .arg(what, value, character);
             break;
         }
@@ -161,9 +167,9 @@ public:
     explicit WorkingFolder(const QString &dir) : previous_(QDir::currentPath())
     {
         if (!QFileInfo(dir).isDir())
-            throw Exception(QStringLiteral("The lesson folder %1 does not exist").arg(shown(dir)));
+            throw Exception(WordTool::tr("The lesson folder %1 does not exist").arg(shown(dir)));
         if (!QDir::setCurrent(dir))
-            throw Exception(QStringLiteral("Cannot enter the lesson folder %1").arg(shown(dir)));
+            throw Exception(WordTool::tr("Cannot enter the lesson folder %1").arg(shown(dir)));
     }
     ~WorkingFolder() { QDir::setCurrent(previous_); }
     WorkingFolder(const WorkingFolder &) = delete;
@@ -198,11 +204,12 @@ QString WordList::extra(const WordRow &row, const QString &column) const
 
 WordList readWords(const QString &csvPath)
 {
-    const QList<csv::Record> records = csv::readFile(csvPath);
+    const csv::Table table = csv::readFile(csvPath);
+    const QList<csv::Record> &records = table.records;
     const QString file = shown(csvPath);
-    const QString expected = QStringLiteral("the first row must name the columns %1").arg(columns.join(u','));
+    const QString expected = WordTool::tr("the first row must name the columns %1").arg(columns.join(table.separator));
     if (records.isEmpty())
-        throw Exception(QStringLiteral("%1: the file is empty; %2").arg(file, expected));
+        throw Exception(WordTool::tr("%1: the file is empty; %2").arg(file, expected));
 
     const csv::Record &header = records.front();
     QList<int> columnOf(columns.size(), -1);
@@ -215,7 +222,7 @@ WordList readWords(const QString &csvPath)
                             columns.begin();
         if (c < columns.size()) {
             if (columnOf[c] >= 0)
-                throw Exception(QStringLiteral("%1, line %2: the column %3 is named twice").arg(file).arg(header.line).arg(columns[c]));
+                throw Exception(WordTool::tr("%1, line %2: the column %3 is named twice").arg(file).arg(header.line).arg(columns[c]));
             columnOf[c] = int(f);
         } else {
             list.extraColumns << name;
@@ -224,7 +231,7 @@ WordList readWords(const QString &csvPath)
     }
     for (qsizetype c = 0; c < columns.size(); ++c)
         if (columnOf[c] < 0)
-            throw Exception(QStringLiteral("%1, line %2: the header lacks the column %3; %4")
+            throw Exception(WordTool::tr("%1, line %2: the header lacks the column %3; %4")
                                 .arg(file)
                                 .arg(header.line)
                                 .arg(columns[c], expected));
@@ -232,12 +239,13 @@ WordList readWords(const QString &csvPath)
     QStringList refused;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const csv::Record &record = records[r];
-        const auto where = QStringLiteral("line %1: ").arg(record.line);
+        const QString where = WordTool::tr("line %1: ").arg(record.line);
         if (record.fields.size() != header.fields.size()) {
-            refused << where + QStringLiteral("the row has %1 fields but the header has %2 "
-                                              "(a value that holds a comma must be put in double quotes)")
+            refused << where + WordTool::tr("the row has %1 fields but the header has %2 "
+                                            "(a value that holds a \"%3\" must be put in double quotes)")
                                    .arg(record.fields.size())
-                                   .arg(header.fields.size());
+                                   .arg(header.fields.size())
+                                   .arg(table.separator);
             continue;
         }
         const auto value = [&](int c) { return record.fields[columnOf[c]].trimmed(); };
@@ -252,34 +260,34 @@ WordList readWords(const QString &csvPath)
 
         QStringList problems;
         if (row.kirjain.isEmpty())
-            problems << QStringLiteral("the letter (Kirjain) is empty");
+            problems << WordTool::tr("the letter (Kirjain) is empty");
         else if (row.kirjain != row.kirjain.toUpper())
-            problems << QStringLiteral("the letter (Kirjain) \"%1\" must be written in capitals, \"%2\"")
+            problems << WordTool::tr("the letter (Kirjain) \"%1\" must be written in capitals, \"%2\"")
                             .arg(row.kirjain, row.kirjain.toUpper());
-        checkText(problems, QStringLiteral("letter (Kirjain)"), row.kirjain, letterWidth);
+        checkText(problems, WordTool::tr("letter (Kirjain)"), row.kirjain, letterWidth);
 
         QString level = value(1);
         level.replace(u',', u'.');
         bool isNumber = false;
         row.nro = QLocale::c().toDouble(level, &isNumber);
         if (!isNumber || !std::isfinite(row.nro))
-            problems << QStringLiteral("the level (Nro) \"%1\" is not a number").arg(value(1));
+            problems << WordTool::tr("the level (Nro) \"%1\" is not a number").arg(value(1));
 
-        checkText(problems, QStringLiteral("word (Sana)"), row.sana, textWidth);
-        checkText(problems, QStringLiteral("picture name (Kuva)"), row.kuva, textWidth);
-        checkText(problems, QStringLiteral("sound name (Ääni)"), row.aani, textWidth);
+        checkText(problems, WordTool::tr("word (Sana)"), row.sana, textWidth);
+        checkText(problems, WordTool::tr("picture name (Kuva)"), row.kuva, textWidth);
+        checkText(problems, WordTool::tr("sound name (Ääni)"), row.aani, textWidth);
 
         if (problems.isEmpty())
             list.rows.append(row);
         else
             refused << where + problems.join(QStringLiteral("; "));
     }
-    if (!refused.isEmpty())
-        throw Exception(QStringLiteral("%1: %2 refused; nothing was used, fix them and try again:\n  %3")
-                            .arg(file,
-                                 refused.size() == 1 ? QStringLiteral("1 row is")
-                                                     : QStringLiteral("%1 rows are").arg(refused.size()),
-                                 refused.join(QStringLiteral("\n  "))));
+    if (!refused.isEmpty()) {
+        const QString count = refused.size() == 1 ? WordTool::tr("1 row is refused")
+                                                  : WordTool::tr("%1 rows are refused").arg(refused.size());
+        throw Exception(WordTool::tr("%1: %2; nothing was used, fix them and try again:").arg(file, count) +
+                        QStringLiteral("\n  ") + refused.join(QStringLiteral("\n  ")));
+    }
     return list;
 }
 
@@ -291,8 +299,8 @@ void writeTable(const QString &dbPath, const QList<WordRow> &rows, Existing exis
         Statement(db, "select 1 from sqlite_master where type = 'table' and name = 'tavuk' collate nocase").step();
     if (tableExists) {
         if (existing == Existing::Refuse)
-            throw Exception(QStringLiteral("%1 already holds a word table; nothing was changed. "
-                                           "Give --replace to replace the whole table")
+            throw Exception(WordTool::tr("%1 already holds a word table; nothing was changed. "
+                                         "Give --replace to replace the whole table")
                                 .arg(shown(dbPath)));
         db.exec("drop table tavuk");
     }
@@ -317,10 +325,10 @@ int importCsv(const QString &csvPath, const QString &dbPath, Existing existing)
     return int(list.rows.size());
 }
 
-int exportCsv(const QString &dbPath, const QString &csvPath)
+int exportCsv(const QString &dbPath, const QString &csvPath, QChar separator)
 {
     if (!QFileInfo(dbPath).isFile())
-        throw Exception(QStringLiteral("%1: there is no such word table file").arg(shown(dbPath)));
+        throw Exception(WordTool::tr("%1: there is no such word table file").arg(shown(dbPath)));
     Query query;
     wordtable::declareFields(query);
     query.setDatabaseName(QFileInfo(dbPath).absoluteFilePath());
@@ -332,9 +340,13 @@ int exportCsv(const QString &dbPath, const QString &csvPath)
         QStringList record;
         for (int f = 0; f < int(columns.size()); ++f)
             record << query.value(r, f);
+        // A spreadsheet that separates with semicolons reads 2.5 as a date, 2,5 as a number.
+        if (separator == u';')
+            record[1].replace(u'.', u',');
         records << record;
     }
-    csv::writeFile(csvPath, records);
+    // Excel takes a file without the mark for Windows-1252, which garbles Ä and Ö.
+    csv::writeFile(csvPath, records, separator, separator == u';');
     return query.RecordCount();
 }
 
@@ -369,11 +381,16 @@ QList<MissingFile> checkLesson(const QString &dir)
 
 QString describe(const MissingFile &missing)
 {
-    if (missing.row == 0)
-        return QStringLiteral("The %1 %2 is missing").arg(missing.what, missing.file);
-    return QStringLiteral("Row %1 (%2, \"%3\"): the %4 %5 is missing")
-        .arg(missing.row)
-        .arg(missing.letter, missing.word, missing.what, missing.file);
+    if (missing.what == u"question cue")
+        return WordTool::tr("The question cue %1 is missing").arg(missing.file);
+    if (missing.what == u"praise cue")
+        return WordTool::tr("The praise cue %1 is missing").arg(missing.file);
+    if (missing.what == u"empty picture")
+        return WordTool::tr("The empty picture %1 is missing").arg(missing.file);
+    const QString row = WordTool::tr("Row %1 (%2, \"%3\")").arg(missing.row).arg(missing.letter, missing.word);
+    if (missing.what == u"sound")
+        return WordTool::tr("%1: the sound %2 is missing").arg(row, missing.file);
+    return WordTool::tr("%1: the picture %2 is missing").arg(row, missing.file);
 }
 
 } // namespace wordtool

@@ -34,7 +34,8 @@ struct WordList
 inline const QStringList columns = {QStringLiteral("Kirjain"), QStringLiteral("Nro"), QStringLiteral("Sana"),
                                     QStringLiteral("Kuva"), QStringLiteral("Ääni")};
 
-// Reads a CSV file whose header names the five columns in any order. Every bad row is
+// Reads a CSV file whose header names the five columns in any order, separated by commas
+// or semicolons, in UTF-8 or Windows-1252. Every bad row is
 // named by its line in one Exception, so a teacher can fix them all at once.
 WordList readWords(const QString &csvPath);
 
@@ -48,7 +49,9 @@ void writeTable(const QString &dbPath, const QList<WordRow> &rows, Existing exis
 // Returns the number of rows imported or exported.
 int importCsv(const QString &csvPath, const QString &dbPath, Existing existing);
 // Reads the table as the primer does, with its five declared columns, in stored order.
-int exportCsv(const QString &dbPath, const QString &csvPath);
+// With semicolons it writes what a Finnish spreadsheet saves as "CSV UTF-8": a byte order
+// mark, and levels with a decimal comma.
+int exportCsv(const QString &dbPath, const QString &csvPath, QChar separator = u',');
 
 // A file that the primer would look for and not find.
 struct MissingFile

@@ -14,4 +14,4 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target tavukki-make-lesson -j"$(nproc)" >/dev/null
 
-exec "$build/tools/tavukki-make-lesson" "$here/words.csv" "$dir"
+exec "$build/tools/tavukki-make-lesson" --cache "$build/artwork" "$here/words.csv" "$dir"

@@ -83,15 +83,18 @@ XSession::~XSession()
     }
 }
 
-bool XSession::start(const QString &program, const QString &folder)
+bool XSession::start(const QString &program, const QString &folder, const QStringList &arguments,
+                     const QStringList &environment)
 {
     program_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QString &variable : environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     program_->setProcessEnvironment(env);
     program_->setWorkingDirectory(folder);
-    program_->start(program, {});
+    program_->start(program, arguments);
     return program_->waitForStarted(10000);
 }
 

@@ -23,8 +23,10 @@ public:
     QString display() const { return display_; }
     QSize screenSize() const { return {1280, 800}; }
 
-    // Starts the program in the folder; it runs until closed or the session ends.
-    bool start(const QString &program, const QString &folder);
+    // Starts the program in the folder, with the arguments and any "NAME=value" added to
+    // the environment; it runs until closed or the session ends.
+    bool start(const QString &program, const QString &folder, const QStringList &arguments = {},
+               const QStringList &environment = {});
     QProcess &program() { return *program_; }
     // Waits for the program to end; its exit code, or -1 on a time-out or a crash.
     int waitForExit(int msecs = 30000);

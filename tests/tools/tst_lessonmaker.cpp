@@ -1,15 +1,18 @@
-// The sample lesson's generator: its pictures are square, 24-bit and in colour, its videos
-// move, and a small lesson made from a CSV passes the word-table check and comes out the
-// same byte for byte when made again. The full run needs espeak-ng and ffmpeg and is
-// skipped without them.
+// The sample lesson's generator: the emoji's file in the SVG set, the video frames drawn
+// in colour and moving, and a small lesson made from a CSV and a small SVG set that passes
+// the word-table check, credits its artwork and comes out the same byte for byte when made
+// again; then every picture of the real sample lesson loads in the picture control. The
+// full run needs espeak-ng and ffmpeg and is skipped without them.
 #include "TestMain.h"
 
 #include "LessonMaker.h"
 #include "WordTool.h"
 #include "platform/Error.h"
+#include "platform/Image.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -51,9 +54,24 @@ bool toolsPresent()
 }
 
 const QByteArray smallLesson = "Kirjain,Nro,Sana,Kuva,Ääni,emoji,puhe\n"
-                               "T,1,talo,talo,talo,🏠,\n"
+                               "T,1,talo,talo.svg,talo,🏠,\n"
                                "K,1,kala,kala.avi,kala,🐟,\n"
-                               "W,2,wc,wc,wc,🚽,vee-see\n";
+                               "W,2,wc,wc.svg,wc,🚽,vee-see\n";
+
+const QByteArray houseSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 36 36"><path fill="#C1694F" d="M4 18h28v16H4z"/><path fill="#DD2E44" d="M18 2 2 18h32z"/></svg>)";
+const QByteArray toiletSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 36 36"><circle fill="#CCD6DD" cx="18" cy="20" r="14"/></svg>)";
+const QByteArray artworkLicence = "The artwork package's own licence text.\n";
+
+// A small SVG set laid out as the artwork package is: one file per emoji and its licence.
+QString makeArtwork(const QTemporaryDir &temp)
+{
+    const QString dir = temp.filePath("artwork");
+    QDir().mkpath(dir);
+    put(dir + "/1f3e0.svg", houseSvg);
+    put(dir + "/1f6bd.svg", toiletSvg);
+    put(dir + "/license", artworkLicence);
+    return dir;
+}
 
 } // namespace
 
@@ -62,6 +80,8 @@ class TestLessonMaker : public QObject
     Q_OBJECT
 
 private slots:
+    void artworkFileName_data();
+    void artworkFileName();
     void pictureIsColourEmoji_data();
     void pictureIsColourEmoji();
     void pictureRefusesMissingGlyph();
@@ -69,7 +89,26 @@ private slots:
     void makesLessonThatPassesCheck();
     void refusesBadCsv_data();
     void refusesBadCsv();
+    void samplePicturesLoad();
 };
+
+void TestLessonMaker::artworkFileName_data()
+{
+    QTest::addColumn<QString>("emoji");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("single character") << "🍎" << "1f34e.svg";
+    QTest::newRow("presentation selector dropped") << "❤️" << "2764.svg";
+    QTest::newRow("keycap") << "1️⃣" << "31-20e3.svg";
+    QTest::newRow("joined sequence") << "👩‍🍼" << "1f469-200d-1f37c.svg";
+    QTest::newRow("joined sequence keeps its selector") << "❤️‍🔥" << "2764-fe0f-200d-1f525.svg";
+}
+
+void TestLessonMaker::artworkFileName()
+{
+    QFETCH(QString, emoji);
+    QFETCH(QString, file);
+    QCOMPARE(lessonmaker::artworkFileName(emoji), file);
+}
 
 void TestLessonMaker::pictureIsColourEmoji_data()
 {
@@ -114,7 +153,8 @@ void TestLessonMaker::makesLessonThatPassesCheck()
     put(temp.filePath("words.csv"), smallLesson);
     const QString lesson = temp.filePath("lesson");
 
-    const lessonmaker::Summary made = lessonmaker::makeLesson(temp.filePath("words.csv"), lesson, 2);
+    const QString artwork = makeArtwork(temp);
+    const lessonmaker::Summary made = lessonmaker::makeLesson(temp.filePath("words.csv"), lesson, artwork, 2);
     QCOMPARE(made.words, 3);
     QCOMPARE(made.pictures, 2);
     QCOMPARE(made.videos, 1);
@@ -122,17 +162,24 @@ void TestLessonMaker::makesLessonThatPassesCheck()
     QVERIFY(wordtool::checkLesson(lesson).isEmpty());
 
     const QMap<QString, QByteArray> first = snapshot(lesson);
-    QCOMPARE(first.keys(), QStringList({"Hyva.wav", "Kysymys.wav", "bmp/kala.avi", "bmp/talo.bmp", "bmp/wc.bmp",
-                                        "tavuk.sqlite", "tyhjabmp.bmp", "wav/kala.wav", "wav/talo.wav", "wav/wc.wav"}));
+    QCOMPARE(first.keys(), QStringList({"CREDITS.txt", "Hyva.wav", "Kysymys.wav", "bmp/kala.avi", "bmp/talo.svg",
+                                        "bmp/wc.svg", "tavuk.sqlite", "tyhjabmp.bmp", "wav/kala.wav", "wav/talo.wav",
+                                        "wav/wc.wav"}));
+    QCOMPARE(first["bmp/talo.svg"], houseSvg);
+    QCOMPARE(first["bmp/wc.svg"], toiletSvg);
     QVERIFY(first["bmp/kala.avi"].startsWith("RIFF") && first["bmp/kala.avi"].mid(8, 4) == "AVI ");
     QVERIFY(first["wav/wc.wav"].startsWith("RIFF") && first["wav/wc.wav"].size() > 1000);
     // A 24-bit bitmap: the bit count in the header.
-    QCOMPARE(int(uchar(first["bmp/talo.bmp"][28])), 24);
+    QCOMPARE(int(uchar(first["tyhjabmp.bmp"][28])), 24);
+    const QByteArray credits = first["CREDITS.txt"];
+    QVERIFY2(credits.contains("Twemoji") && credits.contains("Twitter, Inc and other contributors") &&
+                 credits.contains("CC-BY 4.0") && credits.endsWith(artworkLicence),
+             credits.constData());
 
     // Made again over the same folder, and once more into a new one: the same bytes.
-    lessonmaker::makeLesson(temp.filePath("words.csv"), lesson, 1);
+    lessonmaker::makeLesson(temp.filePath("words.csv"), lesson, artwork, 1);
     QVERIFY(snapshot(lesson) == first);
-    lessonmaker::makeLesson(temp.filePath("words.csv"), temp.filePath("again"), 2);
+    lessonmaker::makeLesson(temp.filePath("words.csv"), temp.filePath("again"), artwork, 2);
     QVERIFY(snapshot(temp.filePath("again")) == first);
 }
 
@@ -142,12 +189,18 @@ void TestLessonMaker::refusesBadCsv_data()
     QTest::addColumn<QString>("what");
 
     QTest::newRow("no emoji column") << QByteArray("Kirjain,Nro,Sana,Kuva,Ääni\nT,1,talo,talo,talo\n") << "emoji";
-    QTest::newRow("capital media name") << QByteArray("Kirjain,Nro,Sana,Kuva,Ääni,emoji\nT,1,talo,Talo,talo,🏠\n")
-                                        << "line 2";
-    QTest::newRow("picture without emoji") << QByteArray("Kirjain,Nro,Sana,Kuva,Ääni,emoji\nT,1,talo,talo,talo,\n")
-                                           << "line 2";
+    QTest::newRow("capital media name")
+        << QByteArray("Kirjain,Nro,Sana,Kuva,Ääni,emoji\nT,1,talo,Talo.svg,talo,🏠\n") << "line 2";
+    QTest::newRow("picture without extension")
+        << QByteArray("Kirjain,Nro,Sana,Kuva,Ääni,emoji\nT,1,talo,talo,talo,🏠\n") << "line 2";
+    QTest::newRow("picture without emoji")
+        << QByteArray("Kirjain,Nro,Sana,Kuva,Ääni,emoji\nT,1,talo,talo.svg,talo,\n") << "line 2";
+    QTest::newRow("emoji missing from the set")
+        << QByteArray("Kirjain,Nro,Sana,Kuva,Ääni,emoji\nT,1,talo,talo.svg,talo,🏠\nM,1,maja,maja.svg,maja,🛖\n")
+        << "line 3: the pictures have no 1f6d6.svg";
     QTest::newRow("one picture, two emoji")
-        << QByteArray("Kirjain,Nro,Sana,Kuva,Ääni,emoji\nT,1,talo,talo,talo,🏠\nM,1,maja,talo,maja,🛖\n") << "line 3";
+        << QByteArray("Kirjain,Nro,Sana,Kuva,Ääni,emoji\nT,1,talo,talo.svg,talo,🏠\nM,1,maja,talo.svg,maja,🚽\n")
+        << "line 3";
 }
 
 void TestLessonMaker::refusesBadCsv()
@@ -159,12 +212,37 @@ void TestLessonMaker::refusesBadCsv()
     QTemporaryDir temp;
     put(temp.filePath("words.csv"), csvText);
     try {
-        lessonmaker::makeLesson(temp.filePath("words.csv"), temp.filePath("lesson"), 1);
+        lessonmaker::makeLesson(temp.filePath("words.csv"), temp.filePath("lesson"), makeArtwork(temp), 1);
         QFAIL("the lesson was made");
     } catch (const Exception &error) {
         QVERIFY2(error.message().contains(what), qPrintable(error.message()));
     }
     QVERIFY(!QFile::exists(temp.filePath("lesson/tavuk.sqlite")));
+}
+
+void TestLessonMaker::samplePicturesLoad()
+{
+    const QString lesson = QStringLiteral(TAVUKKI_SAMPLE_LESSON);
+    const QStringList names = QDir(lesson + "/bmp").entryList({"*.svg"}, QDir::Files);
+    QVERIFY2(names.size() > 80, qPrintable(lesson));
+    // Drawn at the size a big screen shows them, every picture covers a good part of its
+    // square: an SVG feature the renderer skipped would leave it blank or bare.
+    const QSize shown(800, 800);
+    for (const QString &name : names) {
+        Picture picture;
+        picture.LoadFromFile(lesson + "/bmp/" + name);
+        QVERIFY2(picture.GraphicWidth() > 0 && picture.GraphicWidth() == picture.GraphicHeight(), qPrintable(name));
+        QImage image(shown, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        picture.draw(painter, image.rect());
+        painter.end();
+        int opaque = 0;
+        for (int y = 0; y < image.height(); y += 8)
+            for (int x = 0; x < image.width(); x += 8)
+                opaque += qAlpha(image.pixel(x, y)) > 128;
+        QVERIFY2(opaque > 100 * 100 / 10, qPrintable(QStringLiteral("%1: %2 of 10000").arg(name).arg(opaque)));
+    }
 }
 
 TAVUKKI_TEST_MAIN(TestLessonMaker)

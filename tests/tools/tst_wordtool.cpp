@@ -1,7 +1,8 @@
 // The word-table tool on real files in a temporary folder: the CSV reader and writer,
-// import with its refusals, export back to the same CSV, and the check of a lesson folder
-// with its files present, missing, or present in another letter case; then the command
-// line's exit codes.
+// import of what spreadsheets save (commas or semicolons, UTF-8 or Windows-1252, CRLF)
+// with its refusals and their line numbers, export back to the same CSV, and the check
+// of a lesson folder with its files present, missing, or present in another letter case;
+// then the command line's exit codes and its language.
 #include "TestMain.h"
 
 #include "Csv.h"
@@ -73,6 +74,13 @@ private slots:
     void csvRefusesOpenQuote_data();
     void csvRefusesOpenQuote();
     void csvWriteReadsBack();
+    void csvDetectsSeparator_data();
+    void csvDetectsSeparator();
+
+    void importReadsWhatSpreadsheetsSave_data();
+    void importReadsWhatSpreadsheetsSave();
+    void importRefusesUndecodableLine_data();
+    void importRefusesUndecodableLine();
 
     void importThenExportGivesSameCsv();
     void importTakesColumnsByName();
@@ -187,9 +195,143 @@ void TestWordTool::csvWriteReadsBack()
     QCOMPARE(contents(path).left(6), QByteArray("plain,"));
 
     QList<QStringList> back;
-    for (const csv::Record &record : csv::readFile(path))
+    for (const csv::Record &record : csv::readFile(path).records)
         back << record.fields;
     QCOMPARE(back, records);
+}
+
+void TestWordTool::csvDetectsSeparator_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+
+    QTest::newRow("commas") << "Kirjain,Nro,Sana\nA;B;C;D\n" << QChar(u',');
+    QTest::newRow("semicolons") << "Kirjain;Nro;Sana\r\nA,1,2,3,4\r\n" << QChar(u';');
+    QTest::newRow("semicolons with a comma in a name") << "Kirjain;Nro;Sana, iso;Kuva\n" << QChar(u';');
+    QTest::newRow("semicolon inside quotes") << "\"a;b;c\",Nro\n" << QChar(u',');
+    QTest::newRow("one column") << "Kirjain\n" << QChar(u',');
+}
+
+void TestWordTool::csvDetectsSeparator()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QCOMPARE(csv::detectSeparator(text), separator);
+}
+
+void TestWordTool::importReadsWhatSpreadsheetsSave_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QChar>("separator");
+
+    // One table throughout: Finnish letters, a level with decimals, a field holding the
+    // separator of the other kind and a quoted one holding its own.
+    QTest::newRow("comma, UTF-8, LF")
+        << QByteArray("Kirjain,Nro,Sana,Kuva,\xC3\x84\xC3\xA4ni\n"
+                      "\xC3\x84,2.5,\xC3\xA4iti,aiti.svg,aiti\n"
+                      "K,1,\"kala, iso\",kala.avi,kala;iso\n")
+        << int(csv::Encoding::Utf8) << QChar(u',');
+    QTest::newRow("comma, UTF-8 with byte order mark, CRLF")
+        << QByteArray("\xEF\xBB\xBFKirjain,Nro,Sana,Kuva,\xC3\x84\xC3\xA4ni\r\n"
+                      "\xC3\x84,\"2,5\",\xC3\xA4iti,aiti.svg,aiti\r\n"
+                      "K,1,\"kala, iso\",kala.avi,kala;iso\r\n")
+        << int(csv::Encoding::Utf8WithBom) << QChar(u',');
+    QTest::newRow("semicolon, UTF-8 with byte order mark, CRLF (Excel: CSV UTF-8)")
+        << QByteArray("\xEF\xBB\xBFKirjain;Nro;Sana;Kuva;\xC3\x84\xC3\xA4ni\r\n"
+                      "\xC3\x84;2,5;\xC3\xA4iti;aiti.svg;aiti\r\n"
+                      "K;1;kala, iso;kala.avi;\"kala;iso\"\r\n")
+        << int(csv::Encoding::Utf8WithBom) << QChar(u';');
+    QTest::newRow("semicolon, UTF-8, LF (LibreOffice)")
+        << QByteArray("Kirjain;Nro;Sana;Kuva;\xC3\x84\xC3\xA4ni\n"
+                      "\xC3\x84;2,5;\xC3\xA4iti;aiti.svg;aiti\n"
+                      "K;1;kala, iso;kala.avi;\"kala;iso\"\n")
+        << int(csv::Encoding::Utf8) << QChar(u';');
+    QTest::newRow("semicolon, Windows-1252, CRLF (Excel: CSV)")
+        << QByteArray("Kirjain;Nro;Sana;Kuva;\xC4\xE4ni\r\n"
+                      "\xC4;2,5;\xE4iti;aiti.svg;aiti\r\n"
+                      "K;1;kala, iso;kala.avi;\"kala;iso\"\r\n")
+        << int(csv::Encoding::Windows1252) << QChar(u';');
+    QTest::newRow("comma, Windows-1252, LF")
+        << QByteArray("Kirjain,Nro,Sana,Kuva,\xC4\xE4ni\n"
+                      "\xC4,2.5,\xE4iti,aiti.svg,aiti\n"
+                      "K,1,\"kala, iso\",kala.avi,kala;iso\n")
+        << int(csv::Encoding::Windows1252) << QChar(u',');
+}
+
+void TestWordTool::importReadsWhatSpreadsheetsSave()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QChar, separator);
+
+    const QByteArray table = header + "Ä,2.5,äiti,aiti.svg,aiti\n"
+                                      "K,1,\"kala, iso\",kala.avi,kala;iso\n";
+    const QString in = temp->filePath("in.csv");
+    const QString db = temp->filePath("tavuk.sqlite");
+    put(in, bytes);
+    const csv::Table read = csv::readFile(in);
+    QCOMPARE(int(read.encoding), encoding);
+    QCOMPARE(read.separator, separator);
+
+    QCOMPARE(wordtool::importCsv(in, db, wordtool::Existing::Refuse), 2);
+    QCOMPARE(wordtool::exportCsv(db, temp->filePath("out.csv")), 2);
+    QCOMPARE(QString::fromUtf8(contents(temp->filePath("out.csv"))), QString::fromUtf8(table));
+
+    // Out for a Finnish spreadsheet and back in again: still the same table.
+    wordtool::exportCsv(db, temp->filePath("fi.csv"), u';');
+    const QByteArray finnish = contents(temp->filePath("fi.csv"));
+    QVERIFY2(finnish.startsWith("\xEF\xBB\xBFKirjain;Nro;Sana;Kuva;\xC3\x84\xC3\xA4ni\n\xC3\x84;2,5;"), finnish.constData());
+    wordtool::importCsv(temp->filePath("fi.csv"), db, wordtool::Existing::Replace);
+    wordtool::exportCsv(db, temp->filePath("out.csv"));
+    QCOMPARE(QString::fromUtf8(contents(temp->filePath("out.csv"))), QString::fromUtf8(table));
+}
+
+void TestWordTool::importRefusesUndecodableLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("where");
+
+    QByteArray rows;
+    for (int i = 0; i < 94; ++i)
+        rows += "K,1,kala,kala,kala\n";
+    const QByteArray latinRow = "\xC4,1,\xE4iti,aiti,aiti\n"; // Windows-1252
+    const QByteArray utf8Row = "\xC3\x84,1,\xC3\xA4iti,aiti,aiti\n";
+
+    QTest::newRow("byte in neither, line 1 of 96") << "Kirjain,Nro,Sana,Kuva,\x81\x61ni\n" + rows + latinRow << "line 1";
+    QTest::newRow("byte in neither, line 50 of 96")
+        << header + rows.left(48 * 19) + "K,1,ka\x9Dla,kala,kala\n" + rows.left(46 * 19) << "line 50";
+    QTest::newRow("UTF-8 cut short at a line end, line 1")
+        << "Kirjain,Nro,Sana,Kuva,\xC3\n" + rows + utf8Row << "line 1";
+    QTest::newRow("Windows-1252 line in UTF-8, line 40")
+        << header + utf8Row + rows.left(37 * 19) + latinRow + rows << "line 40";
+    QTest::newRow("Windows-1252 after a byte order mark, line 3")
+        << "\xEF\xBB\xBF" + header + "K,1,kala,kala,kala\r\n" + latinRow << "line 3";
+    QTest::newRow("line breaks inside quotes are lines")
+        << header + "K,1,\"ka\nla\",kala,kala\r\nK,1,\x90,k,k\n" << "line 4";
+    QTest::newRow("lone CR ends a line") << header + "K,1,kala,kala,kala\r\x81,1,k,k,k\r" << "line 3";
+    QTest::newRow("zero byte, line 2") << header + QByteArray("K,1,ka\0la,kala,kala\n", 20) << "line 2";
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFEK\0i\0r\0", 8) << "line 1";
+}
+
+void TestWordTool::importRefusesUndecodableLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, where);
+
+    put(temp->filePath("in.csv"), bytes);
+    const QString db = temp->filePath("tavuk.sqlite");
+    try {
+        wordtool::importCsv(temp->filePath("in.csv"), db, wordtool::Existing::Refuse);
+        QFAIL("the file was imported");
+    } catch (const Exception &error) {
+        const QString message = error.message();
+        QVERIFY2(message.startsWith(QDir::toNativeSeparators(temp->filePath("in.csv")) + ", " + where + u' ') ||
+                     message.startsWith(QDir::toNativeSeparators(temp->filePath("in.csv")) + ", " + where + u':'),
+                 qPrintable(message));
+        QVERIFY2(message.contains("CSV UTF-8"), qPrintable(message));
+    }
+    QVERIFY(!QFile::exists(db));
 }
 
 void TestWordTool::importThenExportGivesSameCsv()
@@ -369,25 +511,44 @@ void TestWordTool::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output");
 
-    QTest::newRow("help") << QStringList{"--help"} << QString() << 0 << "--replace";
-    QTest::newRow("check complete") << QStringList{"check", "@lesson"} << QString() << 0 << "is there";
-    QTest::newRow("check missing") << QStringList{"check", "@lesson"} << "wav/talo.wav" << 1 << "wav/talo.wav";
+    const QString english = QStringLiteral("C.UTF-8");
+    const QString finnish = QStringLiteral("fi_FI.UTF-8");
+    QTest::newRow("help") << QStringList{"--help"} << QString() << english << 0 << "--replace";
+    QTest::newRow("check complete") << QStringList{"check", "@lesson"} << QString() << english << 0 << "is there";
+    QTest::newRow("check missing") << QStringList{"check", "@lesson"} << "wav/talo.wav" << english << 1
+                                   << "wav/talo.wav is missing";
     QTest::newRow("import over a table") << QStringList{"import", "@lesson.csv", "@lesson/tavuk.sqlite"} << QString()
-                                         << 1 << "--replace";
+                                         << english << 1 << "--replace";
     QTest::newRow("import with replace")
-        << QStringList{"import", "--replace", "@lesson.csv", "@lesson/tavuk.sqlite"} << QString() << 0 << "3 words";
-    QTest::newRow("export") << QStringList{"export", "@lesson/tavuk.sqlite", "@out.csv"} << QString() << 0 << "3 words";
-    QTest::newRow("unknown command") << QStringList{"frobnicate"} << QString() << 2 << "--help";
-    QTest::newRow("missing argument") << QStringList{"check"} << QString() << 2 << "--help";
+        << QStringList{"import", "--replace", "@lesson.csv", "@lesson/tavuk.sqlite"} << QString() << english << 0
+        << "3 words";
+    QTest::newRow("export") << QStringList{"export", "@lesson/tavuk.sqlite", "@out.csv"} << QString() << english << 0
+                            << "3 words";
+    QTest::newRow("export with semicolons") << QStringList{"export", "--semicolon", "@lesson/tavuk.sqlite", "@out.csv"}
+                                            << QString() << english << 0 << "3 words";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << QString() << english << 2 << "--help";
+    QTest::newRow("missing argument") << QStringList{"check"} << QString() << english << 2 << "--help";
+
+    QTest::newRow("Finnish help") << QStringList{"--help"} << QString() << finnish << 0 << "Käyttö:";
+    QTest::newRow("Finnish check missing") << QStringList{"check", "@lesson"} << "wav/talo.wav" << finnish << 1
+                                           << "Rivi 1 (T, \"talo\"): ääni wav/talo.wav puuttuu";
+    QTest::newRow("Finnish refusal") << QStringList{"import", "@lesson.csv", "@lesson/tavuk.sqlite"} << QString()
+                                     << finnish << 1 << "on jo sanataulu";
+    QTest::newRow("Finnish wrong command line") << QStringList{"check"} << QString() << finnish << 2
+                                                << "Väärä komentorivi";
+    QTest::newRow("Swedish falls back to English") << QStringList{"check", "@lesson"} << QString() << "sv_SE.UTF-8" << 0
+                                                   << "is there";
 }
 
 void TestWordTool::commandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, removed);
+    QFETCH(QString, language);
     QFETCH(int, exitCode);
     QFETCH(QString, output);
 
@@ -399,6 +560,11 @@ void TestWordTool::commandLine()
             argument = temp->filePath(argument.mid(1));
 
     QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("LANG"), language);
+    tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(TAVUKKI_WORDS_BINARY), arguments);
     QVERIFY(tool.waitForFinished());
     const QString text = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
