@@ -115,6 +115,23 @@ private:
     qsizetype size_;
 };
 
+// Qt sizes the table by the colours the file declares but looks pixels up unchecked, so a
+// pixel past a short table would read beyond it on every draw. Missing entries are black.
+void completeColorTable(QImage &image)
+{
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8)
+        return;
+    const int full = 1 << image.depth();
+    QList<QRgb> table = image.colorTable();
+    if (table.size() >= full)
+        return;
+    table.reserve(full);
+    while (table.size() < full)
+        table.append(qRgb(0, 0, 0));
+    image.setColorTable(table);
+}
+
 QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
 {
     const Bytes h(head.constData(), head.size());
@@ -176,9 +193,10 @@ QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
     QImageReader reader(&device, "bmp");
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(allocationLimitMb);
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         failBitmap(reader.errorString());
+    completeColorTable(image);
     return image;
 }
 

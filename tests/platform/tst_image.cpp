@@ -1,5 +1,5 @@
-// The picture control: formats chosen by extension, data paths, damaged files, the
-// metafile player's drawing, and how the control draws over its panel.
+// The picture control: formats chosen by extension, data paths, damaged files, short
+// colour tables, the metafile player's drawing, and how the control draws over its panel.
 #include "TestMain.h"
 #include "platform/Error.h"
 #include "platform/Image.h"
@@ -71,6 +71,57 @@ QByteArray bmp24(int width, int height, const std::function<QRgb(int, int)> &pix
     put32(bytes, 14 + dib.size());
     put32(bytes, 0);
     put32(bytes, 14 + 40);
+    return bytes + dib;
+}
+
+// An 8 x 2 indexed bitmap whose left half uses index 0 and right half the highest index
+// its depth allows, over a colour table of tableSize entries, all red. Without the file
+// header; compression 1 and 2 store the rows run-length encoded.
+QByteArray dibIndexed(int depth, int tableSize, int compression = 0)
+{
+    constexpr int width = 8;
+    constexpr int height = 2;
+    const int top = (1 << depth) - 1;
+    QByteArray bits;
+    for (int y = 0; y < height; ++y) {
+        if (compression == 1) {
+            bits.append("\x04\x00\x04", 3).append(char(top)).append("\0\0", 2);
+        } else if (compression == 2) {
+            bits.append("\x04\x00\x04\xFF\0\0", 6);
+        } else {
+            QByteArray row(((width * depth + 31) / 32) * 4, '\0');
+            for (int x = width / 2; x < width; ++x) {
+                const int bit = x * depth;
+                row[bit / 8] = char(uchar(row[bit / 8]) | top << (8 - depth - bit % 8));
+            }
+            bits.append(row);
+        }
+    }
+    if (compression)
+        bits.append("\0\x01", 2);
+    QByteArray bytes;
+    put32(bytes, 40);
+    put32(bytes, width);
+    put32(bytes, height);
+    put16(bytes, 1);
+    put16(bytes, depth);
+    put32(bytes, compression);
+    put32(bytes, bits.size());
+    put32(bytes, 2835);
+    put32(bytes, 2835);
+    put32(bytes, tableSize);
+    put32(bytes, 0);
+    for (int i = 0; i < tableSize; ++i)
+        put32(bytes, 0x00DC1414);
+    return bytes + bits;
+}
+
+QByteArray bmpOf(const QByteArray &dib, int tableSize)
+{
+    QByteArray bytes("BM");
+    put32(bytes, 14 + dib.size());
+    put32(bytes, 0);
+    put32(bytes, 14 + 40 + tableSize * 4);
     return bytes + dib;
 }
 
@@ -201,6 +252,9 @@ public:
         Ellipse = 0x0418,
         Polygon = 0x0324,
         StretchDib = 0x0F43,
+        DibStretchBlt = 0x0B41,
+        DibBitBlt = 0x0940,
+        DibCreatePatternBrush = 0x0142,
     };
 
     Wmf &record(quint16 function, const QList<int> &words, const QByteArray &tail = {})
@@ -324,6 +378,8 @@ private slots:
     void loads();
     void rejects_data();
     void rejects();
+    void shortColourTables_data();
+    void shortColourTables();
     void metafileDrawing_data();
     void metafileDrawing();
     void drawsOverItsPanel_data();
@@ -477,6 +533,68 @@ void TestImage::rejects()
     QVERIFY(!image.Picture().HasGraphic());
     QCOMPARE(image.Picture().GraphicWidth(), 0);
     QCOMPARE(image.Picture().GraphicHeight(), 0);
+}
+
+// A bitmap may declare fewer colours than its pixels use; those pixels draw black, and no
+// draw reads past the table (the sanitizer and valgrind runs see such a read).
+void TestImage::shortColourTables_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+
+    struct Bitmap
+    {
+        const char *name;
+        int depth;
+        int tableSize;
+        int compression;
+    };
+    const Bitmap bitmaps[] = {
+        {"1-bit, 1 colour", 1, 1, 0},
+        {"4-bit, 2 colours", 4, 2, 0},
+        {"8-bit, 1 colour", 8, 1, 0},
+        {"8-bit, 16 colours", 8, 16, 0},
+        {"4-bit run-length, 2 colours", 4, 2, 2},
+        {"8-bit run-length, 2 colours", 8, 2, 1},
+    };
+    const int rop[] = {0x0020, 0x00CC};
+    const Wmf canvas = Wmf().record(Wmf::SetWindowExt, {2, 8});
+    for (const Bitmap &b : bitmaps) {
+        const QByteArray dib = dibIndexed(b.depth, b.tableSize, b.compression);
+        auto wmf = [&](const char *record, const Wmf &records, int objects = 0) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 in %2").arg(QLatin1String(b.name), QLatin1String(record))))
+                << "bmp/kuva.wmf" << records.bytes(objects);
+        };
+        QTest::newRow(qPrintable(QStringLiteral("%1 .bmp").arg(QLatin1String(b.name))))
+            << "bmp/kuva.bmp" << bmpOf(dib, b.tableSize);
+        wmf("StretchDIBits", Wmf(canvas).record(Wmf::StretchDib, {rop[0], rop[1], 0, 2, 8, 0, 0, 2, 8, 0, 0}, dib));
+        wmf("DIBStretchBlt", Wmf(canvas).record(Wmf::DibStretchBlt, {rop[0], rop[1], 2, 8, 0, 0, 2, 8, 0, 0}, dib));
+        wmf("DIBBitBlt", Wmf(canvas).record(Wmf::DibBitBlt, {rop[0], rop[1], 0, 0, 2, 8, 0, 0}, dib));
+        wmf("a pattern brush",
+            Wmf(canvas)
+                .record(Wmf::CreatePen, {5, 0, 0, 0, 0})
+                .record(Wmf::SelectObject, {0})
+                .record(Wmf::DibCreatePatternBrush, {5, 0}, dib)
+                .record(Wmf::SelectObject, {1})
+                .record(Wmf::Rectangle, {2, 8, 0, 0}),
+            2);
+    }
+}
+
+void TestImage::shortColourTables()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+
+    write(file, content);
+    Picture picture;
+    picture.LoadFromFile(QString(file).replace(u'/', u'\\'));
+    const QImage result = drawn(picture);
+    QCOMPARE(result.size(), QSize(8, 2));
+    for (const int y : {0, 1}) {
+        QCOMPARE(result.pixel(1, y), qRgb(220, 20, 20));
+        QCOMPARE(result.pixel(6, y), qRgb(0, 0, 0));
+    }
 }
 
 void TestImage::metafileDrawing_data()
