@@ -6,10 +6,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -251,6 +253,7 @@ public:
         Rectangle = 0x041B,
         Ellipse = 0x0418,
         Polygon = 0x0324,
+        Polyline = 0x0325,
         StretchDib = 0x0F43,
         DibStretchBlt = 0x0B41,
         DibBitBlt = 0x0940,
@@ -382,6 +385,8 @@ private slots:
     void shortColourTables();
     void metafileDrawing_data();
     void metafileDrawing();
+    void drawingWork_data();
+    void drawingWork();
     void drawsOverItsPanel_data();
     void drawsOverItsPanel();
 
@@ -625,6 +630,89 @@ void TestImage::metafileDrawing()
     const QImage result = drawn(picture);
     QCOMPARE(result.size(), QSize(192, 96));
     QCOMPARE(result.pixelColor(pixel).rgba(), color.rgba());
+}
+
+// Files that ask for far more drawing than a picture needs are refused, quickly, as files
+// that cannot be read; a busy but ordinary picture is still drawn.
+void TestImage::drawingWork_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("refused");
+
+    constexpr int side = 4096;
+    const Wmf canvas = Wmf().record(Wmf::SetWindowExt, {side, side});
+    auto zigzag = [](int points) {
+        QList<int> words{points};
+        for (int i = 0; i < points; ++i)
+            words << i * side / points << (i % 2 ? side : 0);
+        return words;
+    };
+
+    Wmf ellipses = canvas;
+    ellipses.record(Wmf::CreatePen, {1, 8000, 0, 0, 0}).record(Wmf::SelectObject, {0});
+    ellipses.record(Wmf::CreateBrush, {2, 0x00FF, 0, 5}).record(Wmf::SelectObject, {1});
+    for (int i = 0; i < 20000; ++i)
+        ellipses.record(Wmf::Ellipse, {side, side, 0, 0});
+    QTest::newRow("full-canvas ellipses, dashed pen 8000 wide, hatched brush") << ellipses.bytes(2) << true;
+
+    Wmf polygons = canvas;
+    polygons.brush(red).record(Wmf::SelectObject, {0}).record(Wmf::CreatePen, {5, 0, 0, 0, 0}).record(Wmf::SelectObject, {1});
+    for (int i = 0; i < 10; ++i)
+        polygons.record(Wmf::Polygon, zigzag(2000));
+    QTest::newRow("polygons of 2000 points, every one crossing every row") << polygons.bytes(2) << true;
+
+    Wmf lines = canvas;
+    for (int i = 0; i < 10; ++i)
+        lines.record(Wmf::Polyline, zigzag(16000));
+    QTest::newRow("zero-width pen along zigzags of 16000 points") << lines.bytes(0) << true;
+
+    Wmf bitmaps = canvas;
+    const QByteArray pixel = dib24(1, 1, [](int, int) { return blue; });
+    for (int i = 0; i < 20000; ++i)
+        bitmaps.record(Wmf::StretchDib, {0x0020, 0x00CC, 0, 1, 1, 0, 0, side, side, 0, 0}, pixel);
+    QTest::newRow("bitmaps stretched over the canvas") << bitmaps.bytes(0) << true;
+
+    // A thousand shapes of clip art, each a few hundredths of the picture, outlined.
+    Wmf clipArt = canvas;
+    clipArt.record(Wmf::CreatePen, {0, 20, 0, 0, 0}).record(Wmf::SelectObject, {0}).brush(green).record(Wmf::SelectObject, {1});
+    for (int i = 0; i < 1000; ++i) {
+        const int x = i * 37 % (side - 400);
+        const int y = i * 53 % (side - 400);
+        clipArt.record(i % 2 ? Wmf::Ellipse : Wmf::Rectangle, {y + 400, x + 400, y, x});
+    }
+    QList<int> round{300};
+    for (int i = 0; i < 300; ++i)
+        round << int(side / 2 + side / 3 * std::cos(i * M_PI / 150)) << int(side / 2 + side / 3 * std::sin(i * M_PI / 150));
+    clipArt.record(Wmf::Polygon, round);
+    QTest::newRow("a busy ordinary picture") << clipArt.bytes(2) << false;
+}
+
+void TestImage::drawingWork()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, refused);
+
+    write("bmp/kuva.wmf", content);
+    write("bmp/hyva.bmp", solidBmp(10, 8));
+    Picture picture;
+    picture.LoadFromFile("bmp\\hyva.bmp");
+    QElapsedTimer timer;
+    timer.start();
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, picture.LoadFromFile("bmp\\kuva.wmf"));
+        QVERIFY(!picture.HasGraphic());
+    } else {
+        picture.LoadFromFile("bmp\\kuva.wmf");
+        QCOMPARE(QSize(picture.GraphicWidth(), picture.GraphicHeight()), QSize(4096, 4096));
+        QImage shown(256, 256, QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        QPainter painter(&shown);
+        picture.draw(painter, shown.rect());
+        painter.end();
+        QCOMPARE(shown.pixelColor(12, 12).alpha(), 255); // inside the first rectangle
+    }
+    // A guard against a reader that draws on for minutes, not a measure of speed.
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestImage::drawsOverItsPanel_data()
