@@ -95,7 +95,7 @@ void Picture::load(const QString &path, const QByteArray &format)
         QFile file(path);
         const WmfReader reader(openFile(file, WmfReader::maxFileSize).readAll());
         image = reader.render();
-        size = image.size();
+        size = reader.size();
     } else if (format == "svg") {
         QFile file(path);
         openFile(file, WmfReader::maxFileSize);

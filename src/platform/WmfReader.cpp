@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,6 +24,26 @@ constexpr int placeableHeaderSize = 22;
 constexpr int standardHeaderSize = 18;
 constexpr int recordHeaderSize = 6;
 constexpr int fileHeaderSize = 14;
+
+// What one metafile may cost to draw, counted in pixels of a plain fill (see Player::charge):
+// about half a second here. Clip art costs a small share of it; a file that asks for more
+// is refused rather than keeping the window's thread for minutes.
+constexpr double drawingBudget = 1.2e9;
+// Every record costs a little even when it draws nothing.
+constexpr double recordCost = 64;
+// A fill through a hatch or pattern costs about eight plain fills per pixel; so does a
+// scaled, smoothed bitmap.
+constexpr double textureWeight = 8;
+// Each edge of an outline costs its rows and a little more; a row crowded with edges costs
+// more again, with the square of the crowd.
+constexpr double edgeOverhead = 16;
+constexpr double crossingCost = 600;
+// What a wide pen's join at a corner, and each dash of a wide dashed pen, cost beyond the
+// pixels they cover: the outline is built and flattened, and every dash is filled apart.
+constexpr double joinCost = 2000;
+// A zero-width pen, for each pixel of its length.
+constexpr double thinPenCost = 64;
+constexpr double dashCost = 64000;
 
 enum Function : quint16 {
     Eof = 0x0000,
@@ -115,6 +136,23 @@ private:
     qsizetype size_;
 };
 
+// Qt sizes the table by the colours the file declares but looks pixels up unchecked, so a
+// pixel past a short table would read beyond it on every draw. Missing entries are black.
+void completeColorTable(QImage &image)
+{
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8)
+        return;
+    const int full = 1 << image.depth();
+    QList<QRgb> table = image.colorTable();
+    if (table.size() >= full)
+        return;
+    table.reserve(full);
+    while (table.size() < full)
+        table.append(qRgb(0, 0, 0));
+    image.setColorTable(table);
+}
+
 QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
 {
     const Bytes h(head.constData(), head.size());
@@ -176,9 +214,10 @@ QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
     QImageReader reader(&device, "bmp");
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(allocationLimitMb);
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         failBitmap(reader.errorString());
+    completeColorTable(image);
     return image;
 }
 
@@ -269,6 +308,7 @@ public:
 
     void play(const WmfReader::Record &record)
     {
+        charge(recordCost);
         const Bytes p = data_.from(record.offset);
         const Bytes params(p.data(), record.length);
         switch (record.function) {
@@ -470,13 +510,16 @@ private:
         return pen;
     }
 
-    static BrushSpec patternBrushAt(const Bytes &params)
+    BrushSpec patternBrushAt(const Bytes &params)
     {
         BrushSpec brush;
         brush.style = BrushNull;
         const quint16 style = params.u16(0);
         if ((style == BrushDibPattern || style == BrushDibPatternPt) && params.u16(2) == dibRgbColors) {
-            brush.pattern = decodeDib(params.from(4)).image;
+            const QImage pattern = decodeDib(params.from(4)).image;
+            charge(3 * double(pattern.width()) * pattern.height());
+            // Converted once here, not again at every fill.
+            brush.pattern = pattern.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             brush.style = BrushDibPatternPt;
         }
         return brush;
@@ -525,32 +568,159 @@ private:
         }
     }
 
+    // Counts the work of the next drawing step and refuses the file once it has asked for
+    // more than the budget. The estimates are in canvas pixels, taken before the step runs,
+    // and err on the high side: the area the step can touch on the canvas, and the rows that
+    // the edges of its outline cross, which is what the rasterizer's time follows.
+    void charge(double cost)
+    {
+        spent_ += cost;
+        if (!(spent_ <= drawingBudget))
+            fail(QStringLiteral("it asks for more drawing than a picture may take"));
+    }
+
+    double areaOnCanvas(const QRectF &logical, double grow = 0) const
+    {
+        const QRectF box = painter_.transform().mapRect(logical).adjusted(-grow, -grow, grow, grow);
+        const QRectF onCanvas = box & QRectF(canvas_.rect());
+        return onCanvas.isValid() ? onCanvas.width() * onCanvas.height() : 0;
+    }
+
+    // What the rasterizer does for the edges of the path, each grown by the given amount
+    // above and below: it visits every row an edge crosses, and on a row that more than the
+    // two sides of a plain shape cross, it sorts the edges, at a cost that grows with their
+    // square. A curve counts as its chord: the curves here are quarter ellipses, which rise
+    // or fall all the way. Also the path's length.
+    struct Edges
+    {
+        double rows = 0; // the rasterizer's work
+        double length = 0;
+    };
+    Edges edgesOf(const QPainterPath &path, double grow) const
+    {
+        const QTransform &transform = painter_.transform();
+        const double height = canvas_.height();
+        Edges edges;
+        double crossings = path.elementCount() * edgeOverhead;
+        std::vector<std::pair<int, int>> events; // row, edges starting (+1) or ending (-1)
+        events.reserve(size_t(path.elementCount()) * 2);
+        QPointF last;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element element = path.elementAt(i);
+            if (element.isCurveTo() && i + 2 < path.elementCount())
+                i += 2;
+            const QPainterPath::Element end = path.elementAt(i);
+            const QPointF point = transform.map(QPointF(end.x, end.y));
+            if (!element.isMoveTo()) {
+                edges.length += std::hypot(point.x() - last.x(), point.y() - last.y());
+                const double top = std::clamp(std::min(point.y(), last.y()) - grow, 0.0, height);
+                const double bottom = std::clamp(std::max(point.y(), last.y()) + grow, 0.0, height);
+                const int first = int(top);
+                const int after = std::min(int(height), int(std::ceil(bottom)) + 1);
+                crossings += after - first;
+                events.emplace_back(first, 1);
+                events.emplace_back(after, -1);
+            }
+            last = point;
+        }
+        std::sort(events.begin(), events.end());
+        double squares = 0;
+        double onRow = 0;
+        int row = 0;
+        for (const auto &[at, change] : events) {
+            const double crowd = std::max(0.0, onRow - 2);
+            squares += crowd * crowd * (at - row);
+            onRow += change;
+            row = at;
+        }
+        edges.rows = crossings + crossingCost * squares;
+        return edges;
+    }
+
+    double pathLength(const QPainterPath &path) const
+    {
+        const QTransform &transform = painter_.transform();
+        double length = 0;
+        QPointF last;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element element = path.elementAt(i);
+            const QPointF point = transform.map(QPointF(element.x, element.y));
+            if (!element.isMoveTo())
+                length += std::hypot(point.x() - last.x(), point.y() - last.y());
+            last = point;
+        }
+        return length;
+    }
+
+    // The pen's width on the canvas; a zero width is one pixel at any scale.
+    double penWidth() const
+    {
+        const QTransform &t = painter_.transform();
+        const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        return std::max(1.0, state_.pen.widthF() * scale);
+    }
+
+    double fillCost(const QPainterPath &path, double weight) const
+    {
+        return areaOnCanvas(path.controlPointRect()) * weight + edgesOf(path, 0).rows;
+    }
+
+    double strokeCost(const QPainterPath &path) const
+    {
+        // A zero-width pen is drawn smoothed pixel by pixel along the path, dashes and all.
+        if (state_.pen.isCosmetic())
+            return pathLength(path) * thinPenCost + path.elementCount() * edgeOverhead;
+        // A wider pen is turned into an outline with a join at every corner, which is filled
+        // like any shape, over the whole box it spans.
+        const double width = penWidth();
+        const Edges edges = edgesOf(path, width);
+        const QList<qreal> dashes = state_.pen.dashPattern();
+        const bool dashed = state_.pen.style() != Qt::SolidLine && !dashes.isEmpty();
+        double cost = areaOnCanvas(path.controlPointRect(), width) + 4 * edges.rows + path.elementCount() * joinCost;
+        if (dashed) {
+            // Every dash is an outline of its own, with caps, however little of it shows.
+            double period = 0;
+            for (const qreal dash : dashes)
+                period += dash;
+            cost += edges.length / (std::max(period, 1.0) * width) * double(dashes.size() / 2) * dashCost;
+        }
+        return cost;
+    }
+
     void stroke(const QPainterPath &path)
     {
-        if (state_.pen.style() != Qt::NoPen)
-            painter_.strokePath(path, state_.pen);
+        if (state_.pen.style() == Qt::NoPen)
+            return;
+        charge(strokeCost(path));
+        painter_.strokePath(path, state_.pen);
     }
 
     void fillAndStroke(QPainterPath path)
     {
         path.setFillRule(state_.fillRule);
-        if (state_.brush.style == BrushHatched && state_.opaqueBk)
+        if (state_.brush.style == BrushHatched && state_.opaqueBk) {
+            charge(fillCost(path, 1));
             painter_.fillPath(path, state_.bkColor);
+        }
         const QBrush fill = brush();
-        if (fill.style() != Qt::NoBrush)
+        if (fill.style() != Qt::NoBrush) {
+            charge(fillCost(path, fill.style() == Qt::SolidPattern ? 1 : textureWeight));
             painter_.fillPath(path, fill);
+        }
         stroke(path);
     }
 
     void blitWithoutBitmap(quint32 rop, QPointF size, QPointF at)
     {
         const QRectF target = QRectF(at, QSizeF(size.x(), size.y())).normalized();
-        if (rop == Blackness)
-            painter_.fillRect(target, Qt::black);
-        else if (rop == Whiteness)
-            painter_.fillRect(target, Qt::white);
-        else if (rop == PatCopy && brush().style() != Qt::NoBrush)
-            painter_.fillRect(target, brush());
+        const QBrush pattern = brush();
+        if (rop == Blackness || rop == Whiteness) {
+            charge(areaOnCanvas(target));
+            painter_.fillRect(target, rop == Blackness ? Qt::black : Qt::white);
+        } else if (rop == PatCopy && pattern.style() != Qt::NoBrush) {
+            charge(areaOnCanvas(target) * (pattern.style() == Qt::SolidPattern ? 1 : textureWeight));
+            painter_.fillRect(target, pattern);
+        }
     }
 
     // Raster operations other than a plain copy are drawn as a copy: the masks of clip art
@@ -558,6 +728,8 @@ private:
     void drawDib(Bytes bits, QPointF source, QPointF sourceSize, QPointF target, QPointF targetSize)
     {
         const Dib dib = decodeDib(bits);
+        // Decoded, copied and mirrored, then drawn smoothed.
+        charge(3 * double(dib.image.width()) * dib.image.height());
         const int height = dib.image.height();
         QRect from(int(source.x()), int(source.y()), int(sourceSize.x()), int(sourceSize.y()));
         from = from.normalized();
@@ -567,7 +739,9 @@ private:
         if (from.isEmpty() || targetSize.x() == 0 || targetSize.y() == 0)
             return;
         const QImage image = dib.image.copy(from).mirrored(targetSize.x() < 0, targetSize.y() < 0);
-        painter_.drawImage(QRectF(target, QSizeF(targetSize.x(), targetSize.y())).normalized(), image);
+        const QRectF to = QRectF(target, QSizeF(targetSize.x(), targetSize.y())).normalized();
+        charge(areaOnCanvas(to) * textureWeight);
+        painter_.drawImage(to, image);
     }
 
     Bytes data_;
@@ -576,6 +750,7 @@ private:
     std::vector<GdiObject> objects_;
     DcState state_;
     std::vector<DcState> saved_;
+    double spent_ = 0;
 };
 
 } // namespace
@@ -646,9 +821,13 @@ WmfReader::WmfReader(QByteArray data) : data_(std::move(data))
 
 QImage WmfReader::render() const
 {
-    QImage canvas(size_, QImage::Format_ARGB32_Premultiplied);
+    // Drawn no larger than a screen shows it: the cost of every fill follows the canvas.
+    QSize canvasSize = size_;
+    if (canvasSize.width() > maxCanvasSide || canvasSize.height() > maxCanvasSide)
+        canvasSize = size_.scaled(maxCanvasSide, maxCanvasSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
-        fail(QStringLiteral("no memory for %1 x %2 pixels").arg(size_.width()).arg(size_.height()));
+        fail(QStringLiteral("no memory for %1 x %2 pixels").arg(canvasSize.width()).arg(canvasSize.height()));
     canvas.fill(Qt::transparent);
     {
         const QRectF window = placeable_ ? bounds_ : QRectF(QPointF(0, 0), QSizeF(size_));

@@ -17,6 +17,8 @@ public:
     static constexpr int maxSide = 8192;
     static constexpr qsizetype maxFileSize = 64 * 1024 * 1024;
     static constexpr int maxRecords = 200000;
+    // A larger picture is drawn smaller and stretched when shown.
+    static constexpr int maxCanvasSide = 2048;
 
     // Checks the headers and the record structure; throws EInvalidGraphic.
     explicit WmfReader(QByteArray data);
@@ -24,8 +26,9 @@ public:
     // From the placeable header's bounding box at 96 dpi, else from the window extent.
     QSize size() const { return size_; }
 
-    // Plays the records into a transparent image of size(); throws EInvalidGraphic on a
-    // record that does not hold what it claims.
+    // Plays the records into a transparent image of size(), scaled down to fit within
+    // maxCanvasSide when larger. Throws EInvalidGraphic on a record that does not hold what
+    // it claims, and on a file whose drawing would take more than a picture may take.
     QImage render() const;
 
     struct Record

@@ -1,9 +1,11 @@
 // The settings file in the real program: a stored window colour and font size show at
-// start, a mode switch made on the options page is kept, and a close through the window
-// manager writes what was shown.
+// start, a mode switch made on the options page is kept, a close through the window
+// manager writes what was shown, and so does SIGTERM while a heavy picture is being shown.
 #include "XSession.h"
 
+#include <QtEndian>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -25,6 +27,55 @@ int yellowRows(const QImage &shot, int x, int bottom)
             break;
     }
     return rows;
+}
+
+void putWord(QByteArray &bytes, int value)
+{
+    char field[2];
+    qToLittleEndian<quint16>(quint16(value), field);
+    bytes.append(field, 2);
+}
+
+void putRecord(QByteArray &bytes, int function, const QList<int> &words)
+{
+    putWord(bytes, 3 + int(words.size()));
+    putWord(bytes, 0);
+    putWord(bytes, function);
+    for (const int word : words)
+        putWord(bytes, word);
+}
+
+// A metafile of 20000 full-canvas ellipses, hatched, outlined by a dashed pen 8000 units wide.
+QByteArray heavyMetafile()
+{
+    QByteArray records;
+    putRecord(records, 0x020C, {4096, 4096});
+    putRecord(records, 0x02FA, {1, 8000, 0, 0, 0});
+    putRecord(records, 0x012D, {0});
+    putRecord(records, 0x02FC, {2, 0x00FF, 0, 5});
+    putRecord(records, 0x012D, {1});
+    for (int i = 0; i < 20000; ++i)
+        putRecord(records, 0x0418, {4096, 4096, 0, 0});
+    putRecord(records, 0x0000, {});
+    QByteArray file;
+    for (const int word : {1, 9, 0x0300})
+        putWord(file, word);
+    const quint32 words = quint32(9 + records.size() / 2);
+    putWord(file, int(words & 0xFFFF));
+    putWord(file, int(words >> 16));
+    for (const int word : {2, 64, 0, 0})
+        putWord(file, word);
+    return file + records;
+}
+
+bool execSql(const QString &database, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(database.toUtf8().constData(), &db) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 10000);
+    ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
 }
 
 } // namespace
@@ -77,6 +128,46 @@ private slots:
         const QByteArray browseSet = written.mid(browse, quiz > browse ? quiz - browse : -1);
         QVERIFY2(browseSet.contains("Font=\"90 \"\r\n") || browseSet.contains("Font=90\r\n"), browseSet.constData());
         QVERIFY2(browseSet.contains("Kuva=1\r\n"), browseSet.constData());
+    }
+
+    // The handler that shows a word's picture must not keep the window's thread: a SIGTERM
+    // right after the key still closes the window through its close path, which writes the
+    // settings.
+    void terminationWhileAHeavyPictureIsShown()
+    {
+        PrimerRun primer;
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        const QString database = primer.file(QStringLiteral("tavuk.sqlite"));
+        QString letter;
+        for (const WordRow &row : wordRows(database)) {
+            if (row.kirjain.size() == 1 && row.kirjain[0] >= u'A' && row.kirjain[0] <= u'Z' && row.kirjain != u"K") {
+                letter = row.kirjain.toLower();
+                break;
+            }
+        }
+        QVERIFY2(!letter.isEmpty(), "no word of another letter than K in the sample lesson");
+        {
+            QFile heavy(primer.file(QStringLiteral("bmp/raskas.wmf")));
+            QVERIFY(heavy.open(QIODevice::WriteOnly));
+            const QByteArray bytes = heavyMetafile();
+            QCOMPARE(heavy.write(bytes), bytes.size());
+        }
+        QVERIFY(execSql(database, QStringLiteral("update tavuk set Kuva = 'raskas.wmf' where Kirjain = '%1'")
+                                      .arg(letter.toUpper())
+                                      .toUtf8()
+                                      .constData()));
+        // A letter key is not taken while the first word's sound plays.
+        primer.waitForSound(primer.rowShown().aani);
+        QVERIFY(primer.x.activate(primer.window));
+
+        QVERIFY(primer.x.key(letter));
+        primer.x.program().terminate();
+        QElapsedTimer closing;
+        closing.start();
+        QCOMPARE(primer.x.waitForExit(20000), 0);
+        qInfo("closed %lld ms after SIGTERM", closing.elapsed());
+        const QByteArray written = readFile(primer.settingsFile());
+        QVERIFY2(written.contains("[Options 1]\r\n") && written.contains("[Options]\r\n"), written.constData());
     }
 };
 

@@ -1,15 +1,17 @@
-// The picture control: formats chosen by extension, data paths, damaged files, the
-// metafile player's drawing, and how the control draws over its panel.
+// The picture control: formats chosen by extension, data paths, damaged files, short
+// colour tables, the metafile player's drawing, and how the control draws over its panel.
 #include "TestMain.h"
 #include "platform/Error.h"
 #include "platform/Image.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -71,6 +73,57 @@ QByteArray bmp24(int width, int height, const std::function<QRgb(int, int)> &pix
     put32(bytes, 14 + dib.size());
     put32(bytes, 0);
     put32(bytes, 14 + 40);
+    return bytes + dib;
+}
+
+// An 8 x 2 indexed bitmap whose left half uses index 0 and right half the highest index
+// its depth allows, over a colour table of tableSize entries, all red. Without the file
+// header; compression 1 and 2 store the rows run-length encoded.
+QByteArray dibIndexed(int depth, int tableSize, int compression = 0)
+{
+    constexpr int width = 8;
+    constexpr int height = 2;
+    const int top = (1 << depth) - 1;
+    QByteArray bits;
+    for (int y = 0; y < height; ++y) {
+        if (compression == 1) {
+            bits.append("\x04\x00\x04", 3).append(char(top)).append("\0\0", 2);
+        } else if (compression == 2) {
+            bits.append("\x04\x00\x04\xFF\0\0", 6);
+        } else {
+            QByteArray row(((width * depth + 31) / 32) * 4, '\0');
+            for (int x = width / 2; x < width; ++x) {
+                const int bit = x * depth;
+                row[bit / 8] = char(uchar(row[bit / 8]) | top << (8 - depth - bit % 8));
+            }
+            bits.append(row);
+        }
+    }
+    if (compression)
+        bits.append("\0\x01", 2);
+    QByteArray bytes;
+    put32(bytes, 40);
+    put32(bytes, width);
+    put32(bytes, height);
+    put16(bytes, 1);
+    put16(bytes, depth);
+    put32(bytes, compression);
+    put32(bytes, bits.size());
+    put32(bytes, 2835);
+    put32(bytes, 2835);
+    put32(bytes, tableSize);
+    put32(bytes, 0);
+    for (int i = 0; i < tableSize; ++i)
+        put32(bytes, 0x00DC1414);
+    return bytes + bits;
+}
+
+QByteArray bmpOf(const QByteArray &dib, int tableSize)
+{
+    QByteArray bytes("BM");
+    put32(bytes, 14 + dib.size());
+    put32(bytes, 0);
+    put32(bytes, 14 + 40 + tableSize * 4);
     return bytes + dib;
 }
 
@@ -200,7 +253,11 @@ public:
         Rectangle = 0x041B,
         Ellipse = 0x0418,
         Polygon = 0x0324,
+        Polyline = 0x0325,
         StretchDib = 0x0F43,
+        DibStretchBlt = 0x0B41,
+        DibBitBlt = 0x0940,
+        DibCreatePatternBrush = 0x0142,
     };
 
     Wmf &record(quint16 function, const QList<int> &words, const QByteArray &tail = {})
@@ -324,8 +381,12 @@ private slots:
     void loads();
     void rejects_data();
     void rejects();
+    void shortColourTables_data();
+    void shortColourTables();
     void metafileDrawing_data();
     void metafileDrawing();
+    void drawingWork_data();
+    void drawingWork();
     void drawsOverItsPanel_data();
     void drawsOverItsPanel();
 
@@ -479,6 +540,68 @@ void TestImage::rejects()
     QCOMPARE(image.Picture().GraphicHeight(), 0);
 }
 
+// A bitmap may declare fewer colours than its pixels use; those pixels draw black, and no
+// draw reads past the table (the sanitizer and valgrind runs see such a read).
+void TestImage::shortColourTables_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+
+    struct Bitmap
+    {
+        const char *name;
+        int depth;
+        int tableSize;
+        int compression;
+    };
+    const Bitmap bitmaps[] = {
+        {"1-bit, 1 colour", 1, 1, 0},
+        {"4-bit, 2 colours", 4, 2, 0},
+        {"8-bit, 1 colour", 8, 1, 0},
+        {"8-bit, 16 colours", 8, 16, 0},
+        {"4-bit run-length, 2 colours", 4, 2, 2},
+        {"8-bit run-length, 2 colours", 8, 2, 1},
+    };
+    const int rop[] = {0x0020, 0x00CC};
+    const Wmf canvas = Wmf().record(Wmf::SetWindowExt, {2, 8});
+    for (const Bitmap &b : bitmaps) {
+        const QByteArray dib = dibIndexed(b.depth, b.tableSize, b.compression);
+        auto wmf = [&](const char *record, const Wmf &records, int objects = 0) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 in %2").arg(QLatin1String(b.name), QLatin1String(record))))
+                << "bmp/kuva.wmf" << records.bytes(objects);
+        };
+        QTest::newRow(qPrintable(QStringLiteral("%1 .bmp").arg(QLatin1String(b.name))))
+            << "bmp/kuva.bmp" << bmpOf(dib, b.tableSize);
+        wmf("StretchDIBits", Wmf(canvas).record(Wmf::StretchDib, {rop[0], rop[1], 0, 2, 8, 0, 0, 2, 8, 0, 0}, dib));
+        wmf("DIBStretchBlt", Wmf(canvas).record(Wmf::DibStretchBlt, {rop[0], rop[1], 2, 8, 0, 0, 2, 8, 0, 0}, dib));
+        wmf("DIBBitBlt", Wmf(canvas).record(Wmf::DibBitBlt, {rop[0], rop[1], 0, 0, 2, 8, 0, 0}, dib));
+        wmf("a pattern brush",
+            Wmf(canvas)
+                .record(Wmf::CreatePen, {5, 0, 0, 0, 0})
+                .record(Wmf::SelectObject, {0})
+                .record(Wmf::DibCreatePatternBrush, {5, 0}, dib)
+                .record(Wmf::SelectObject, {1})
+                .record(Wmf::Rectangle, {2, 8, 0, 0}),
+            2);
+    }
+}
+
+void TestImage::shortColourTables()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+
+    write(file, content);
+    Picture picture;
+    picture.LoadFromFile(QString(file).replace(u'/', u'\\'));
+    const QImage result = drawn(picture);
+    QCOMPARE(result.size(), QSize(8, 2));
+    for (const int y : {0, 1}) {
+        QCOMPARE(result.pixel(1, y), qRgb(220, 20, 20));
+        QCOMPARE(result.pixel(6, y), qRgb(0, 0, 0));
+    }
+}
+
 void TestImage::metafileDrawing_data()
 {
     QTest::addColumn<QPoint>("pixel");
@@ -507,6 +630,89 @@ void TestImage::metafileDrawing()
     const QImage result = drawn(picture);
     QCOMPARE(result.size(), QSize(192, 96));
     QCOMPARE(result.pixelColor(pixel).rgba(), color.rgba());
+}
+
+// Files that ask for far more drawing than a picture needs are refused, quickly, as files
+// that cannot be read; a busy but ordinary picture is still drawn.
+void TestImage::drawingWork_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("refused");
+
+    constexpr int side = 4096;
+    const Wmf canvas = Wmf().record(Wmf::SetWindowExt, {side, side});
+    auto zigzag = [](int points) {
+        QList<int> words{points};
+        for (int i = 0; i < points; ++i)
+            words << i * side / points << (i % 2 ? side : 0);
+        return words;
+    };
+
+    Wmf ellipses = canvas;
+    ellipses.record(Wmf::CreatePen, {1, 8000, 0, 0, 0}).record(Wmf::SelectObject, {0});
+    ellipses.record(Wmf::CreateBrush, {2, 0x00FF, 0, 5}).record(Wmf::SelectObject, {1});
+    for (int i = 0; i < 20000; ++i)
+        ellipses.record(Wmf::Ellipse, {side, side, 0, 0});
+    QTest::newRow("full-canvas ellipses, dashed pen 8000 wide, hatched brush") << ellipses.bytes(2) << true;
+
+    Wmf polygons = canvas;
+    polygons.brush(red).record(Wmf::SelectObject, {0}).record(Wmf::CreatePen, {5, 0, 0, 0, 0}).record(Wmf::SelectObject, {1});
+    for (int i = 0; i < 10; ++i)
+        polygons.record(Wmf::Polygon, zigzag(2000));
+    QTest::newRow("polygons of 2000 points, every one crossing every row") << polygons.bytes(2) << true;
+
+    Wmf lines = canvas;
+    for (int i = 0; i < 10; ++i)
+        lines.record(Wmf::Polyline, zigzag(16000));
+    QTest::newRow("zero-width pen along zigzags of 16000 points") << lines.bytes(0) << true;
+
+    Wmf bitmaps = canvas;
+    const QByteArray pixel = dib24(1, 1, [](int, int) { return blue; });
+    for (int i = 0; i < 20000; ++i)
+        bitmaps.record(Wmf::StretchDib, {0x0020, 0x00CC, 0, 1, 1, 0, 0, side, side, 0, 0}, pixel);
+    QTest::newRow("bitmaps stretched over the canvas") << bitmaps.bytes(0) << true;
+
+    // A thousand shapes of clip art, each a few hundredths of the picture, outlined.
+    Wmf clipArt = canvas;
+    clipArt.record(Wmf::CreatePen, {0, 20, 0, 0, 0}).record(Wmf::SelectObject, {0}).brush(green).record(Wmf::SelectObject, {1});
+    for (int i = 0; i < 1000; ++i) {
+        const int x = i * 37 % (side - 400);
+        const int y = i * 53 % (side - 400);
+        clipArt.record(i % 2 ? Wmf::Ellipse : Wmf::Rectangle, {y + 400, x + 400, y, x});
+    }
+    QList<int> round{300};
+    for (int i = 0; i < 300; ++i)
+        round << int(side / 2 + side / 3 * std::cos(i * M_PI / 150)) << int(side / 2 + side / 3 * std::sin(i * M_PI / 150));
+    clipArt.record(Wmf::Polygon, round);
+    QTest::newRow("a busy ordinary picture") << clipArt.bytes(2) << false;
+}
+
+void TestImage::drawingWork()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, refused);
+
+    write("bmp/kuva.wmf", content);
+    write("bmp/hyva.bmp", solidBmp(10, 8));
+    Picture picture;
+    picture.LoadFromFile("bmp\\hyva.bmp");
+    QElapsedTimer timer;
+    timer.start();
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, picture.LoadFromFile("bmp\\kuva.wmf"));
+        QVERIFY(!picture.HasGraphic());
+    } else {
+        picture.LoadFromFile("bmp\\kuva.wmf");
+        QCOMPARE(QSize(picture.GraphicWidth(), picture.GraphicHeight()), QSize(4096, 4096));
+        QImage shown(256, 256, QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        QPainter painter(&shown);
+        picture.draw(painter, shown.rect());
+        painter.end();
+        QCOMPARE(shown.pixelColor(12, 12).alpha(), 255); // inside the first rectangle
+    }
+    // A guard against a reader that draws on for minutes, not a measure of speed.
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestImage::drawsOverItsPanel_data()
