@@ -299,7 +299,6 @@ private slots:
                 lesson.exec(QStringLiteral("create index bench on tavuk (%1)").arg(index));
         }
         lesson.exec(fillSql(rows, oneLetter));
-        lesson.exec(QStringLiteral("analyze"));
 
         TFormTavukki form;
         form.seedRandom(1);

@@ -1,5 +1,7 @@
-// The data set over SQLite; see Dataset.h. A result is read whole when the query opens:
-// word tables are small, and the file is then never held open between accesses.
+// The data set over SQLite; see Dataset.h. Opening reads the keys of the result's rows,
+// its count with them, and the window of rows around the current one; any other window is
+// read when it is asked for. The file is never held open between accesses, so each read
+// sees the file as it is then.
 #include "platform/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 Field::Field(Query *query, QString name, FieldType type, int size, QString displayLabel, int displayWidth,
@@ -67,7 +70,8 @@ public:
             throw EDBEngineError(QStringLiteral("The word table file %1 was not found in the folder %2")
                                      .arg(file, QDir::toNativeSeparators(QDir::currentPath())));
         // Read-only and never created: the program writes nothing but its settings.
-        if (sqlite3_open_v2(host.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(host.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
             const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
             sqlite3_close(db_);
             throw EDBEngineError(QStringLiteral("%1: %2").arg(file, message));
@@ -131,53 +135,196 @@ Field *Query::FieldByName(const QString &name) const
     throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
-void Query::readResult()
-{
-    Connection db(databaseName_);
-    Statement stmt(db.get(), SQL.Text(), databaseName_);
-    for (int i = 0; i < Params.size(); ++i)
-        bind(stmt.get(), i + 1, Params[i]);
+namespace {
 
-    // Each declared field must be a column of the result with its declared type; a
-    // column beyond them is stepped over and never read.
-    const int columnCount = sqlite3_column_count(stmt.get());
+struct TableQuery
+{
+    QString table;
+    QString condition;
+};
+
+TableQuery parseQuery(const QString &sql)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|[\\w$]+)"
+                       "(?:\\s+where\\s+(.*?))?(?:\\s+order\\s+by\\s+(?:rowid|_rowid_|oid)(?:\\s+asc)?)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto match = form.match(sql);
+    if (!match.hasMatch())
+        throw EDatabaseError(
+            QStringLiteral("The query must select all columns of one table in stored order: %1").arg(sql.simplified()));
+    return {match.captured(1), match.captured(2)};
+}
+
+// Keys come in the order of the index that serves the condition: sorted runs, merged here.
+void sortKeys(std::vector<qint64> &keys)
+{
+    std::vector<size_t> runs{0};
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (keys[i] < keys[i - 1])
+            runs.push_back(i);
+    runs.push_back(keys.size());
+    while (runs.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t i = 0; i + 2 < runs.size(); i += 2) {
+            std::inplace_merge(keys.begin() + qsizetype(runs[i]), keys.begin() + qsizetype(runs[i + 1]),
+                               keys.begin() + qsizetype(runs[i + 2]));
+            merged.push_back(runs[i + 2]);
+        }
+        if (runs.size() % 2 == 0)
+            merged.push_back(runs.back());
+        runs = std::move(merged);
+    }
+}
+
+// Rows are read by key, this many to a statement.
+constexpr int keysPerRead = 64;
+
+QString windowSql(const QString &table)
+{
+    QStringList marks;
+    for (int i = 0; i < keysPerRead; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("select rowid, * from %1 where rowid in (%2)").arg(table, marks.join(u','));
+}
+
+// Each declared field must be a column of the statement with its declared type; a column
+// beyond them is stepped over and never read. Column 0 is the key.
+std::vector<int> fieldColumns(sqlite3_stmt *stmt, const std::vector<std::unique_ptr<Field>> &fields)
+{
+    const int columnCount = sqlite3_column_count(stmt);
     std::vector<int> columnOf;
-    for (const auto &field : fields_) {
+    for (const auto &field : fields) {
         int column = -1;
-        for (int c = 0; c < columnCount; ++c) {
-            if (QString::fromUtf8(sqlite3_column_name(stmt.get(), c)).compare(field->FieldName(), Qt::CaseInsensitive) == 0) {
+        for (int c = 1; c < columnCount; ++c) {
+            if (QString::fromUtf8(sqlite3_column_name(stmt, c)).compare(field->FieldName(), Qt::CaseInsensitive) == 0) {
                 column = c;
                 break;
             }
         }
         if (column < 0)
             throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()));
-        if (!declaredTypeFits(*field, sqlite3_column_decltype(stmt.get(), column)))
+        if (!declaredTypeFits(*field, sqlite3_column_decltype(stmt, column)))
             throw EDatabaseError(QStringLiteral("Field '%1' is not of the expected type").arg(field->FieldName()));
         columnOf.push_back(column);
     }
+    return columnOf;
+}
 
-    std::vector<QStringList> rows;
+} // namespace
+
+void Query::readResult()
+{
+    const TableQuery query = parseQuery(SQL.Text());
+    Connection db(databaseName_);
+    Statement keys(db.get(),
+                   QStringLiteral("select rowid from %1%2")
+                       .arg(query.table, query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition),
+                   databaseName_);
+    for (int i = 0; i < Params.size(); ++i)
+        bind(keys.get(), i + 1, Params[i]);
+    // The columns are checked before any row is read, also for an empty result.
+    fieldColumns(Statement(db.get(), windowSql(query.table), databaseName_).get(), fields_);
+
+    std::vector<qint64> result;
     int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        QStringList row;
-        row.reserve(int(fields_.size()));
-        for (size_t f = 0; f < fields_.size(); ++f)
-            row.append(readColumn(stmt.get(), columnOf[f], *fields_[f]));
-        rows.push_back(std::move(row));
-    }
+    while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW)
+        result.push_back(sqlite3_column_int64(keys.get(), 0));
     if (rc != SQLITE_DONE)
         throw EDBEngineError(QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(db.get()))));
-    rows_ = std::move(rows);
+    sortKeys(result);
+
+    table_ = query.table;
+    keys_ = std::move(result);
+    window_.clear();
+    windowStart_ = 0;
+    // The current row only: a selection moves on at once, and the grid asks for its rows.
+    const int current = std::clamp(current_, 0, std::max(0, RecordCount() - 1));
+    readWindow(db.get(), current, std::min(1, RecordCount()));
+}
+
+void Query::readWindow(sqlite3 *db, int first, int count) const
+{
+    std::vector<QStringList> rows(size_t(std::max(0, count)));
+    Statement stmt(db, windowSql(table_), databaseName_);
+    const std::vector<int> columnOf = fieldColumns(stmt.get(), fields_);
+    const auto begin = keys_.begin() + first;
+    const auto end = begin + count;
+    for (auto chunk = begin; chunk < end; chunk += std::min<qsizetype>(keysPerRead, end - chunk)) {
+        sqlite3_reset(stmt.get());
+        sqlite3_clear_bindings(stmt.get());
+        for (int i = 0; i < keysPerRead && chunk + i < end; ++i)
+            sqlite3_bind_int64(stmt.get(), i + 1, chunk[i]);
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(stmt.get(), 0);
+            const auto at = std::lower_bound(begin, end, key);
+            if (at == end || *at != key)
+                continue;
+            QStringList &row = rows[size_t(at - begin)];
+            row.reserve(int(fields_.size()));
+            for (size_t f = 0; f < fields_.size(); ++f)
+                row.append(readColumn(stmt.get(), columnOf[f], *fields_[f]));
+        }
+    }
+    windowStart_ = first;
+    window_ = std::move(rows);
+}
+
+void Query::fetchWindow(int first, int last) const
+{
+    if (!active_)
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, RecordCount() - 1);
+    if (first > last || (first >= windowStart_ && last < windowStart_ + int(window_.size())))
+        return;
+    // Some rows either side, so that a scroll by a row or two reads nothing.
+    const int count = std::min(RecordCount(), std::max(windowRows, last - first + 1 + windowRows / 2));
+    const int start = std::clamp((first + last) / 2 - count / 2, 0, RecordCount() - count);
+    try {
+        Connection db(databaseName_);
+        readWindow(db.get(), start, count);
+    } catch (const EDatabaseError &) {
+        // The file has changed under the open result, or is gone: its rows read empty
+        // until the next open or refresh.
+        windowStart_ = start;
+        window_.assign(size_t(count), QStringList());
+    }
+}
+
+void Query::readCurrent()
+{
+    if (current_ < 0) {
+        currentRow_.clear();
+        return;
+    }
+    fetchWindow(current_, current_);
+    currentRow_ = window_[size_t(current_ - windowStart_)];
+}
+
+void Query::clearResult()
+{
+    std::vector<qint64>().swap(keys_);
+    std::vector<QStringList>().swap(window_);
+    windowStart_ = 0;
+    currentRow_.clear();
+    current_ = -1;
 }
 
 void Query::Open()
 {
     if (active_)
         return;
-    readResult();
+    current_ = 0;
+    try {
+        readResult();
+    } catch (...) {
+        clearResult();
+        throw;
+    }
     active_ = true;
-    current_ = rows_.empty() ? -1 : 0;
+    current_ = keys_.empty() ? -1 : 0;
+    readCurrent();
     emit dataChanged();
 }
 
@@ -186,19 +333,19 @@ void Query::Close()
     if (!active_)
         return;
     active_ = false;
-    rows_.clear();
-    current_ = -1;
+    clearResult();
     emit dataChanged();
 }
 
 void Query::MoveBy(int distance)
 {
-    if (!active_ || rows_.empty())
+    if (!active_ || keys_.empty())
         return;
     const int target = int(std::clamp<qint64>(qint64(current_) + distance, 0, RecordCount() - 1));
     if (target == current_)
         return;
     current_ = target;
+    readCurrent();
     emit dataChanged();
 }
 
@@ -207,6 +354,7 @@ void Query::setRecNo(int row)
     if (!active_ || row < 0 || row >= RecordCount() || row == current_)
         return;
     current_ = row;
+    readCurrent();
     emit dataChanged();
 }
 
@@ -215,7 +363,8 @@ void Query::Refresh()
     if (!active_)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     readResult();
-    current_ = rows_.empty() ? -1 : std::min(std::max(current_, 0), RecordCount() - 1);
+    current_ = keys_.empty() ? -1 : std::min(std::max(current_, 0), RecordCount() - 1);
+    readCurrent();
     emit dataChanged();
 }
 
@@ -223,7 +372,10 @@ QString Query::value(int row, int fieldIndex) const
 {
     if (!active_ || row < 0 || row >= RecordCount() || fieldIndex < 0 || fieldIndex >= int(fields_.size()))
         return QString();
-    return rows_[row][fieldIndex];
+    if (row == current_)
+        return currentRow_.value(fieldIndex);
+    fetchWindow(row, row);
+    return window_[size_t(row - windowStart_)].value(fieldIndex);
 }
 
 void DataSource::setDataSet(Query *query)
