@@ -1,7 +1,8 @@
 // The data set over SQLite; see Dataset.h. Opening reads the keys of the result's rows,
-// its count with them, and the window of rows around the current one; any other window is
-// read when it is asked for. The file is never held open between accesses, so each read
-// sees the file as it is then.
+// and its count with them, and the current row; any other window of rows is read when it
+// is asked for. The file stays open, read-only and unlocked, while the result is open, so
+// that a window comes from the file the keys came from; every open and refresh opens it
+// anew, so a change of the file, or a new file in its place, is seen at the next query.
 #include "platform/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -156,6 +157,18 @@ TableQuery parseQuery(const QString &sql)
     return {match.captured(1), match.captured(2)};
 }
 
+// Gathers the keys of the rows that the condition selects, inside the engine's own pass
+// over them: a result row handed out for each key would cost as much as the pass.
+void gatherKey(sqlite3_context *context, int, sqlite3_value **values)
+{
+    static_cast<std::vector<qint64> *>(sqlite3_user_data(context))->push_back(sqlite3_value_int64(values[0]));
+}
+
+void gatheredKeys(sqlite3_context *context)
+{
+    sqlite3_result_null(context);
+}
+
 // Keys come in the order of the index that serves the condition: sorted runs, merged here.
 void sortKeys(std::vector<qint64> &keys)
 {
@@ -177,15 +190,9 @@ void sortKeys(std::vector<qint64> &keys)
     }
 }
 
-// Rows are read by key, this many to a statement.
-constexpr int keysPerRead = 64;
-
-QString windowSql(const QString &table)
+QString rowSql(const QString &table)
 {
-    QStringList marks;
-    for (int i = 0; i < keysPerRead; ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("select rowid, * from %1 where rowid in (%2)").arg(table, marks.join(u','));
+    return QStringLiteral("select rowid, * from %1 where rowid = ?").arg(table);
 }
 
 // Each declared field must be a column of the statement with its declared type; a column
@@ -213,58 +220,72 @@ std::vector<int> fieldColumns(sqlite3_stmt *stmt, const std::vector<std::unique_
 
 } // namespace
 
+struct Query::OpenFile
+{
+    explicit OpenFile(const QString &file) : db(file) {}
+    Connection db;
+    // A window is read in one read transaction, not one for each row.
+    std::unique_ptr<Statement> begin, row, end;
+    std::vector<int> columnOf;
+};
+
 void Query::readResult()
 {
     const TableQuery query = parseQuery(SQL.Text());
-    Connection db(databaseName_);
-    Statement keys(db.get(),
-                   QStringLiteral("select rowid from %1%2")
+    auto file = std::make_unique<OpenFile>(databaseName_);
+    std::vector<qint64> result;
+    sqlite3_create_function(file->db.get(), "tavukki_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &result, nullptr,
+                            gatherKey, gatheredKeys);
+    Statement keys(file->db.get(),
+                   QStringLiteral("select tavukki_keys(rowid) from %1%2")
                        .arg(query.table, query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition),
                    databaseName_);
     for (int i = 0; i < Params.size(); ++i)
         bind(keys.get(), i + 1, Params[i]);
     // The columns are checked before any row is read, also for an empty result.
-    fieldColumns(Statement(db.get(), windowSql(query.table), databaseName_).get(), fields_);
+    file->row = std::make_unique<Statement>(file->db.get(), rowSql(query.table), databaseName_);
+    file->begin = std::make_unique<Statement>(file->db.get(), QStringLiteral("begin"), databaseName_);
+    file->end = std::make_unique<Statement>(file->db.get(), QStringLiteral("commit"), databaseName_);
+    file->columnOf = fieldColumns(file->row->get(), fields_);
 
-    std::vector<qint64> result;
     int rc;
-    while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW)
-        result.push_back(sqlite3_column_int64(keys.get(), 0));
+    while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
+    }
     if (rc != SQLITE_DONE)
-        throw EDBEngineError(QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(db.get()))));
+        throw EDBEngineError(QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(file->db.get()))));
     sortKeys(result);
+    // The pages of the pass are not wanted again while the result is open.
+    sqlite3_db_release_memory(file->db.get());
 
-    table_ = query.table;
+    file_ = std::move(file);
     keys_ = std::move(result);
-    window_.clear();
-    windowStart_ = 0;
     // The current row only: a selection moves on at once, and the grid asks for its rows.
-    const int current = std::clamp(current_, 0, std::max(0, RecordCount() - 1));
-    readWindow(db.get(), current, std::min(1, RecordCount()));
+    readWindow(std::clamp(current_, 0, std::max(0, RecordCount() - 1)), std::min(1, RecordCount()));
 }
 
-void Query::readWindow(sqlite3 *db, int first, int count) const
+void Query::readWindow(int first, int count) const
 {
     std::vector<QStringList> rows(size_t(std::max(0, count)));
-    Statement stmt(db, windowSql(table_), databaseName_);
-    const std::vector<int> columnOf = fieldColumns(stmt.get(), fields_);
-    const auto begin = keys_.begin() + first;
-    const auto end = begin + count;
-    for (auto chunk = begin; chunk < end; chunk += std::min<qsizetype>(keysPerRead, end - chunk)) {
-        sqlite3_reset(stmt.get());
-        sqlite3_clear_bindings(stmt.get());
-        for (int i = 0; i < keysPerRead && chunk + i < end; ++i)
-            sqlite3_bind_int64(stmt.get(), i + 1, chunk[i]);
-        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-            const qint64 key = sqlite3_column_int64(stmt.get(), 0);
-            const auto at = std::lower_bound(begin, end, key);
-            if (at == end || *at != key)
-                continue;
-            QStringList &row = rows[size_t(at - begin)];
+    sqlite3_stmt *stmt = file_ && count > 0 ? file_->row->get() : nullptr;
+    const bool inTransaction = stmt && sqlite3_step(file_->begin->get()) == SQLITE_DONE;
+    if (stmt)
+        sqlite3_reset(file_->begin->get());
+    for (int i = 0; stmt && i < count; ++i) {
+        sqlite3_bind_int64(stmt, 1, keys_[size_t(first + i)]);
+        // A row gone from the file, or one that cannot be read now, reads empty.
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(stmt);
+            QStringList &row = rows[size_t(i)];
             row.reserve(int(fields_.size()));
             for (size_t f = 0; f < fields_.size(); ++f)
-                row.append(readColumn(stmt.get(), columnOf[f], *fields_[f]));
+                row.append(file_->columnOf[f] < columns ? readColumn(stmt, file_->columnOf[f], *fields_[f]) : QString());
         }
+        // Reset at once: a statement left part-way would hold the file's read lock.
+        sqlite3_reset(stmt);
+    }
+    if (inTransaction) {
+        sqlite3_step(file_->end->get());
+        sqlite3_reset(file_->end->get());
     }
     windowStart_ = first;
     window_ = std::move(rows);
@@ -281,15 +302,7 @@ void Query::fetchWindow(int first, int last) const
     // Some rows either side, so that a scroll by a row or two reads nothing.
     const int count = std::min(RecordCount(), std::max(windowRows, last - first + 1 + windowRows / 2));
     const int start = std::clamp((first + last) / 2 - count / 2, 0, RecordCount() - count);
-    try {
-        Connection db(databaseName_);
-        readWindow(db.get(), start, count);
-    } catch (const EDatabaseError &) {
-        // The file has changed under the open result, or is gone: its rows read empty
-        // until the next open or refresh.
-        windowStart_ = start;
-        window_.assign(size_t(count), QStringList());
-    }
+    readWindow(start, count);
 }
 
 void Query::readCurrent()
@@ -304,6 +317,7 @@ void Query::readCurrent()
 
 void Query::clearResult()
 {
+    file_.reset();
     std::vector<qint64>().swap(keys_);
     std::vector<QStringList>().swap(window_);
     windowStart_ = 0;

@@ -107,15 +107,17 @@ signals:
     void dataChanged();
 
 private:
+    struct OpenFile;
+
     void readResult();
-    void readWindow(sqlite3 *db, int first, int count) const;
+    void readWindow(int first, int count) const;
     void readCurrent();
     void clearResult();
 
     QString databaseName_ = QStringLiteral("tavuk.sqlite");
     std::vector<std::unique_ptr<Field>> fields_;
-    // The table of the open result, and its rows' keys in stored order.
-    QString table_;
+    // The file of the open result, and its rows' keys in stored order.
+    std::unique_ptr<OpenFile> file_;
     std::vector<qint64> keys_;
     // Rows windowStart_ onwards; a row gone from the file is an empty list.
     mutable int windowStart_ = 0;
