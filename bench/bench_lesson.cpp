@@ -1,39 +1,421 @@
-// Benchmarks of the paths a key press takes: the lesson query on a large word table, and
-// a repeated picture request, which the picture cache must answer at no cost. Run by hand:
-//   build/bench/bench_lesson            (add -iterations N or -callgrind as Qt Test allows)
+// Benchmarks of the paths a key press takes and of what a lesson costs to start: the lesson
+// query on large word tables, a key turned into a shown word, start-up, a large photo shown,
+// and the picture cache and the fit. Each case runs beside its own floor in the same run
+// and prints the ratio, since the machines are shared and noisy. Run by hand:
+//   build/bench/bench_lesson [case]        (from the top of the repository, after setup)
+// Start-up and pictures run in child processes of this program, so that each resident
+// memory figure is that of one fresh process.
 #include "LessonFixture.h"
 #include "TestMain.h"
+#include "WindowDriver.h"
+#include "WordTool.h"
 #include "app/TFormTavukki.h"
 #include "media/PictureFit.h"
 #include "media/ShowPicture.h"
 #include "platform/Image.h"
 #include "platform/Panel.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Median of several timed runs, in milliseconds, after one run to warm up.
+double medianMs(const std::function<void()> &run, int runs)
+{
+    run();
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char *what, double value, const char *unit, double floor, const char *floorName)
+{
+    std::printf("  %-58s %9.3f %s   %-26s %9.3f %s   ratio %6.2f\n", what, value, unit, floorName, floor, unit,
+                floor > 0 ? value / floor : 0.0);
+    std::fflush(stdout);
+}
+
+// Resident and peak resident memory of this process, in MB.
+QPair<double, double> residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double rss = 0, peak = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                rss = line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        }
+    return {rss, peak};
+}
+
+// The letters of a large table spread over the alphabet: 23, as in a Finnish word set.
+const char *const letters = "ABDEFGHIJKLMNOPRSTUVYÄÖ";
+
+QString fillSql(int rows, bool oneLetter)
+{
+    const QString letter = oneLetter ? QStringLiteral("'K'")
+                                     : QStringLiteral("substr('%1', 1 + i % 23, 1)").arg(QString::fromUtf8(letters));
+    return QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                          "insert into tavuk select %2, 1 + i % 9, 'sana' || i, 'kuva' || (i % 50), 'aani' || (i % 50) "
+                          "from n")
+        .arg(rows - 1)
+        .arg(letter);
+}
+
+// The least any query must do to know the count: SQLite counting the rows of the letter.
+double countFloorMs(const QString &file, int runs)
+{
+    return medianMs(
+        [&] {
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_stmt *stmt = nullptr;
+            sqlite3_prepare_v2(db, "select count(*) from tavuk where Kirjain = 'K' and Nro >= 1 and Nro <= 9", -1,
+                               &stmt, nullptr);
+            sqlite3_step(stmt);
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+        },
+        runs);
+}
+
+void dropIndexes(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqlite3_stmt *stmt = nullptr;
+    QStringList names;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'index' and sql is not null", -1, &stmt,
+                       nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    for (const QString &name : names)
+        sqlite3_exec(db, QStringLiteral("drop index \"%1\"").arg(name).toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+QString benchProgram;
+
+struct ChildResult
+{
+    double ms = 0, rss = 0, peak = 0;
+};
+
+// Runs this program as a child in the folder given and reads its one line of figures:
+// milliseconds (-1: the parent's own clock from start to the line), resident MB, peak MB.
+ChildResult runChild(const QStringList &arguments, const QString &folder)
+{
+    QProcess child;
+    child.setWorkingDirectory(folder);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(benchProgram, QStringList{QStringLiteral("--child")} + arguments);
+    ChildResult result;
+    if (!child.waitForStarted(10000) || !child.waitForReadyRead(60000))
+        return result;
+    const double wall = timer.nsecsElapsed() / 1e6;
+    const QList<QByteArray> figures = child.readLine().trimmed().split(' ');
+    child.waitForFinished(60000);
+    if (figures.size() != 3)
+        return result;
+    result.ms = figures[0].toDouble() < 0 ? wall : figures[0].toDouble();
+    result.rss = figures[1].toDouble();
+    result.peak = figures[2].toDouble();
+    return result;
+}
+
+// The best of several children: the least time and the least memory seen.
+ChildResult bestChild(const QStringList &arguments, const QString &folder, int runs)
+{
+    ChildResult best{1e9, 1e9, 1e9};
+    for (int i = 0; i < runs; ++i) {
+        const ChildResult r = runChild(arguments, folder);
+        best.ms = std::min(best.ms, r.ms);
+        best.rss = std::min(best.rss, r.rss);
+        best.peak = std::min(best.peak, r.peak);
+    }
+    return best;
+}
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+QString sampleLesson()
+{
+    return QDir(QStringLiteral(TAVUKKI_SOURCE_DIR)).filePath(QStringLiteral("lesson"));
+}
+
+// A photo-like picture: smooth gradients with fine noise, so that it compresses as a photo does.
+QImage photo(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 28);
+            line[x] = qRgb((x * 255 / width + n) & 255, (y * 255 / height + n) & 255, ((x + y) / 16 + n) & 255);
+        }
+    }
+    return image;
+}
+
+constexpr QSize shownPanel(1024, 700);
+
+// The picture control's panel, fitted as a word's picture is.
+int childPicture(const QString &file)
+{
+    Panel panel(nullptr);
+    panel.resize(shownPanel);
+    Image image(&panel);
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel))
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    const bool shown = ShowPicture(file, &image, nullptr) == 0;
+    panel.repaint();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    // Later paints must cost nothing more than the first.
+    for (int i = 0; i < 3; ++i)
+        panel.repaint();
+    const auto [rss, peak] = residentMb();
+    std::printf("%.3f %.2f %.2f\n", shown ? ms : 0.0, rss, peak);
+    return 0;
+}
+
+// A bare Qt window that reads the same file, scales it to the panel and paints it.
+class BareView : public QWidget
+{
+public:
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
+    }
+};
+
+int childBarePicture(const QString &file)
+{
+    BareView view;
+    view.resize(shownPanel);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    QImageReader reader(file);
+    view.image = reader.read().scaled(shownPanel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    view.repaint();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const auto [rss, peak] = residentMb();
+    std::printf("%.3f %.2f %.2f\n", view.image.isNull() ? 0.0 : ms, rss, peak);
+    return 0;
+}
+
+// Start-up as main() does it, up to the window shown and painted.
+int childStartup()
+{
+    TFormTavukki form;
+    form.showMaximized();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    QCoreApplication::processEvents();
+    const auto [rss, peak] = residentMb();
+    std::printf("-1 %.2f %.2f\n", rss, peak);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
 
 class BenchLesson : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void selectLetterOnALargeTable_data()
+    void initTestCase()
+    {
+        benchProgram = QCoreApplication::applicationFilePath();
+        std::printf("\nfigures: median ms of repeated runs; memory: resident MB of a fresh process\n");
+    }
+
+    void selectLetter_data()
     {
         QTest::addColumn<int>("rows");
-        QTest::newRow("100 rows") << 100;
-        QTest::newRow("10000 rows") << 10000;
+        QTest::addColumn<bool>("oneLetter");
+        QTest::addColumn<QString>("index");
+        for (int rows : {1000, 10000, 100000})
+            for (bool one : {false, true})
+                for (const char *index : {"none", "tool", "Kirjain", "Kirjain, Nro"}) {
+                    const QByteArray name = QByteArray::number(rows) + (one ? " rows on K" : " rows over 23 letters") +
+                                            ", index " + index;
+                    QTest::newRow(name.constData()) << rows << one << QString::fromLatin1(index);
+                }
     }
-    void selectLetterOnALargeTable()
+    void selectLetter()
     {
         QFETCH(int, rows);
-        LessonFixture lesson;
-        lesson.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
-                                   "insert into tavuk select 'K', 1 + i % 3, 'sana' || i, '', '' from n")
-                        .arg(rows - 1));
+        QFETCH(bool, oneLetter);
+        QFETCH(QString, index);
+        LessonFixture lesson({}, QString());
+        const QString file = lesson.path(QStringLiteral("tavuk.sqlite"));
+        // The tool's own table, with whatever index it makes; the others are made by hand.
+        wordtool::writeTable(file, {}, wordtool::Existing::Refuse);
+        if (index != u"tool") {
+            dropIndexes(file);
+            if (index != u"none")
+                lesson.exec(QStringLiteral("create index bench on tavuk (%1)").arg(index));
+        }
+        lesson.exec(fillSql(rows, oneLetter));
+
         TFormTavukki form;
         form.seedRandom(1);
-        QBENCHMARK {
-            form.SelectLetter('k');
-        }
+        QCOMPARE(form.SelectLetter('k'), qint16(0));
+        const int runs = rows >= 100000 ? 15 : 40;
+        const double ms = medianMs([&] { form.SelectLetter('k'); }, runs);
+        const double floor = countFloorMs(file, runs);
+        report(QTest::currentDataTag(), ms, "ms", floor, "bare SQLite count");
+    }
+
+    // A letter key through the real window to the word shown, on a large table without
+    // any index against a table of five rows.
+    void keyToWord()
+    {
+        auto measure = [](int rows) {
+            LessonFixture lesson({}, LessonFixture::standardTable());
+            QImage picture(400, 300, QImage::Format_RGB888);
+            for (int p = 0; p < 50; ++p) {
+                picture.fill(QColor::fromHsv(p * 7, 200, 200));
+                picture.save(lesson.path(QStringLiteral("bmp/kuva%1.bmp").arg(p)), "BMP");
+            }
+            picture.save(lesson.path(QStringLiteral("tyhjabmp.bmp")), "BMP");
+            lesson.exec(fillSql(rows, false));
+            TFormTavukki form;
+            form.seedRandom(1);
+            form.show();
+            if (!QTest::qWaitForWindowExposed(&form))
+                return -1.0;
+            resetPictureCache();
+            int key = 0;
+            const double ms = medianMs(
+                [&] {
+                    typeText(&form, (key++ % 2) ? QStringLiteral("k") : QStringLiteral("a"));
+                    QCoreApplication::processEvents();
+                },
+                40);
+            resetPictureCache();
+            return ms;
+        };
+        const double small = measure(5);
+        const double large = measure(100000);
+        QVERIFY2(small > 0 && large > 0, "the window was not shown");
+        report("key to word, 100000 rows, no index", large, "ms", small, "5-row table");
+    }
+
+    void startup()
+    {
+        if (!QFileInfo::exists(QDir(sampleLesson()).filePath(QStringLiteral("tavuk.sqlite"))))
+            QSKIP("no sample lesson: run scripts/setup.sh first");
+        QTemporaryDir sample, large, oneLetter;
+        copyFolder(sampleLesson(), sample.path());
+        copyFolder(sampleLesson(), large.path());
+        copyFolder(sampleLesson(), oneLetter.path());
+        // The sample's words repeated to 100,000 rows, with their own media; or all of them
+        // on K, the letter the window opens on.
+        const QString grow = QStringLiteral(
+            "create temporary table sample as select * from tavuk;"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+            "insert into tavuk select %1 sample.Nro, sample.Sana, sample.Kuva, sample.\"Ääni\" "
+            "from n, sample limit 100000 - (select count(*) from sample)");
+        auto grown = [&](const QTemporaryDir &dir, bool allOnK) {
+            const QString table = QDir(dir.path()).filePath(QStringLiteral("tavuk.sqlite"));
+            sqlite3 *db = nullptr;
+            sqlite3_open(table.toUtf8().constData(), &db);
+            const int rc = sqlite3_exec(
+                db, grow.arg(allOnK ? QStringLiteral("'K',") : QStringLiteral("sample.Kirjain,")).toUtf8().constData(),
+                nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return rc == SQLITE_OK ? table : QString();
+        };
+        const QString table = grown(large, false);
+        const QString oneTable = grown(oneLetter, true);
+        QVERIFY(!table.isEmpty() && !oneTable.isEmpty());
+
+        const ChildResult small = bestChild({QStringLiteral("startup")}, sample.path(), 5);
+        const ChildResult withIndex = bestChild({QStringLiteral("startup")}, large.path(), 5);
+        const ChildResult allOnK = bestChild({QStringLiteral("startup")}, oneLetter.path(), 5);
+        dropIndexes(table);
+        const ChildResult bare = bestChild({QStringLiteral("startup")}, large.path(), 5);
+        QVERIFY2(small.ms > 0 && bare.ms > 0 && withIndex.ms > 0 && allOnK.ms > 0, "a child did not start");
+        report("start-up, 100000 rows, tool's index", withIndex.ms, "ms", small.ms, "sample lesson");
+        report("start-up, 100000 rows, no index", bare.ms, "ms", small.ms, "sample lesson");
+        report("start-up, 100000 rows all on K, tool's index", allOnK.ms, "ms", small.ms, "sample lesson");
+        auto memory = [&](const char *what, const ChildResult &r) {
+            std::printf("  %-58s %9.2f MB   %-26s %9.2f MB   above %6.2f MB\n", what, r.rss, "sample lesson",
+                        small.rss, r.rss - small.rss);
+        };
+        memory("resident after start-up, 100000 rows, tool's index", withIndex);
+        memory("resident after start-up, 100000 rows, no index", bare);
+        memory("resident after start-up, 100000 rows all on K", allOnK);
+    }
+
+    void largePicture_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("JPEG") << QStringLiteral("jpg");
+        QTest::newRow("BMP") << QStringLiteral("bmp");
+    }
+    void largePicture()
+    {
+        QFETCH(QString, extension);
+        LessonFixture lesson({}, QString());
+        const QByteArray format = extension == u"jpg" ? "JPEG" : "BMP";
+        QVERIFY(photo(4000, 3000).save(lesson.path(QStringLiteral("bmp/iso.") + extension), format));
+        QVERIFY(photo(400, 300).save(lesson.path(QStringLiteral("bmp/pieni.") + extension), format));
+        const QString large = QStringLiteral("iso.") + extension;
+        const ChildResult shown = bestChild({QStringLiteral("picture"), large}, lesson.path(), 5);
+        const ChildResult small = bestChild({QStringLiteral("picture"), QStringLiteral("pieni.") + extension},
+                                            lesson.path(), 5);
+        const ChildResult bare =
+            bestChild({QStringLiteral("bare"), lesson.path(QStringLiteral("bmp/") + large)}, lesson.path(), 5);
+        QVERIFY2(shown.ms > 0 && small.ms > 0 && bare.ms > 0, "a picture was not shown");
+        const QByteArray what = "4000 x 3000 " + format + " shown";
+        report(what.constData(), shown.ms, "ms", bare.ms, "bare Qt read and scale");
+        std::printf("  %-58s %9.2f MB   %-26s %9.2f MB   above %6.2f MB (peak %.2f MB)\n",
+                    QByteArray("resident, " + what).constData(), shown.rss, "400 x 300 picture", small.rss,
+                    shown.rss - small.rss, shown.peak);
     }
 
     void repeatedPictureRequest()
@@ -64,5 +446,25 @@ private slots:
     }
 };
 
-TAVUKKI_TEST_MAIN(BenchLesson)
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    selectMediaBackend();
+    Application app(argc, argv);
+    app.setErrorReporter([](const QString &caption, const QString &text) {
+        qWarning("error box %s: %s", qPrintable(caption), qPrintable(text));
+    });
+    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
+        const QString mode = QString::fromLocal8Bit(argv[2]);
+        const QString file = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+        if (mode == u"startup")
+            return childStartup();
+        if (mode == u"picture")
+            return childPicture(file);
+        return childBarePicture(file);
+    }
+    BenchLesson bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
 #include "bench_lesson.moc"

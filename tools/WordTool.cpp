@@ -315,6 +315,10 @@ void writeTable(const QString &dbPath, const QList<WordRow> &rows, Existing exis
         insert.step();
         insert.reset();
     }
+    // Serves the lesson query: it covers both columns the query compares, so the rows of a
+    // letter are found and counted without reading the table; the primer puts them back in
+    // stored order itself. Made after the rows, which is quicker than keeping it up per row.
+    db.exec("create index if not exists tavuk_kirjain_nro on tavuk (Kirjain, Nro)");
     transaction.commit();
 }
 

@@ -174,6 +174,18 @@ void DBGrid::changeEvent(QEvent *event)
         sizeSections();
 }
 
+void DBGrid::paintEvent(QPaintEvent *event)
+{
+    // The rows about to be painted come from the file in one window, not one at a time.
+    Query *query = source_ ? source_->DataSet() : nullptr;
+    if (query && model_->rowCount() > 0) {
+        const int first = std::max(0, rowAt(0));
+        const int last = rowAt(viewport()->height() - 1);
+        query->fetchWindow(first, last < 0 ? model_->rowCount() - 1 : last);
+    }
+    QTableView::paintEvent(event);
+}
+
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);

@@ -1,5 +1,8 @@
-// The data set over SQLite; see Dataset.h. A result is read whole when the query opens:
-// word tables are small, and the file is then never held open between accesses.
+// The data set over SQLite; see Dataset.h. Opening reads the keys of the result's rows,
+// and its count with them, and the current row; any other window of rows is read when it
+// is asked for. The file stays open, read-only and unlocked, while the result is open, so
+// that a window comes from the file the keys came from; every open and refresh opens it
+// anew, so a change of the file, or a new file in its place, is seen at the next query.
 #include "platform/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -7,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 Field::Field(Query *query, QString name, FieldType type, int size, QString displayLabel, int displayWidth,
@@ -67,7 +71,8 @@ public:
             throw EDBEngineError(QStringLiteral("The word table file %1 was not found in the folder %2")
                                      .arg(file, QDir::toNativeSeparators(QDir::currentPath())));
         // Read-only and never created: the program writes nothing but its settings.
-        if (sqlite3_open_v2(host.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(host.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
             const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
             sqlite3_close(db_);
             throw EDBEngineError(QStringLiteral("%1: %2").arg(file, message));
@@ -131,53 +136,209 @@ Field *Query::FieldByName(const QString &name) const
     throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
-void Query::readResult()
-{
-    Connection db(databaseName_);
-    Statement stmt(db.get(), SQL.Text(), databaseName_);
-    for (int i = 0; i < Params.size(); ++i)
-        bind(stmt.get(), i + 1, Params[i]);
+namespace {
 
-    // Each declared field must be a column of the result with its declared type; a
-    // column beyond them is stepped over and never read.
-    const int columnCount = sqlite3_column_count(stmt.get());
+struct TableQuery
+{
+    QString table;
+    QString condition;
+};
+
+TableQuery parseQuery(const QString &sql)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|[\\w$]+)"
+                       "(?:\\s+where\\s+(.*?))?(?:\\s+order\\s+by\\s+(?:rowid|_rowid_|oid)(?:\\s+asc)?)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto match = form.match(sql);
+    if (!match.hasMatch())
+        throw EDatabaseError(
+            QStringLiteral("The query must select all columns of one table in stored order: %1").arg(sql.simplified()));
+    return {match.captured(1), match.captured(2)};
+}
+
+// Gathers the keys of the rows that the condition selects, inside the engine's own pass
+// over them: a result row handed out for each key would cost as much as the pass.
+void gatherKey(sqlite3_context *context, int, sqlite3_value **values)
+{
+    static_cast<std::vector<qint64> *>(sqlite3_user_data(context))->push_back(sqlite3_value_int64(values[0]));
+}
+
+void gatheredKeys(sqlite3_context *context)
+{
+    sqlite3_result_null(context);
+}
+
+// Keys come in the order of the index that serves the condition: sorted runs, merged here.
+void sortKeys(std::vector<qint64> &keys)
+{
+    std::vector<size_t> runs{0};
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (keys[i] < keys[i - 1])
+            runs.push_back(i);
+    runs.push_back(keys.size());
+    while (runs.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t i = 0; i + 2 < runs.size(); i += 2) {
+            std::inplace_merge(keys.begin() + qsizetype(runs[i]), keys.begin() + qsizetype(runs[i + 1]),
+                               keys.begin() + qsizetype(runs[i + 2]));
+            merged.push_back(runs[i + 2]);
+        }
+        if (runs.size() % 2 == 0)
+            merged.push_back(runs.back());
+        runs = std::move(merged);
+    }
+}
+
+QString rowSql(const QString &table)
+{
+    return QStringLiteral("select rowid, * from %1 where rowid = ?").arg(table);
+}
+
+// Each declared field must be a column of the statement with its declared type; a column
+// beyond them is stepped over and never read. Column 0 is the key.
+std::vector<int> fieldColumns(sqlite3_stmt *stmt, const std::vector<std::unique_ptr<Field>> &fields)
+{
+    const int columnCount = sqlite3_column_count(stmt);
     std::vector<int> columnOf;
-    for (const auto &field : fields_) {
+    for (const auto &field : fields) {
         int column = -1;
-        for (int c = 0; c < columnCount; ++c) {
-            if (QString::fromUtf8(sqlite3_column_name(stmt.get(), c)).compare(field->FieldName(), Qt::CaseInsensitive) == 0) {
+        for (int c = 1; c < columnCount; ++c) {
+            if (QString::fromUtf8(sqlite3_column_name(stmt, c)).compare(field->FieldName(), Qt::CaseInsensitive) == 0) {
                 column = c;
                 break;
             }
         }
         if (column < 0)
             throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()));
-        if (!declaredTypeFits(*field, sqlite3_column_decltype(stmt.get(), column)))
+        if (!declaredTypeFits(*field, sqlite3_column_decltype(stmt, column)))
             throw EDatabaseError(QStringLiteral("Field '%1' is not of the expected type").arg(field->FieldName()));
         columnOf.push_back(column);
     }
+    return columnOf;
+}
 
-    std::vector<QStringList> rows;
+} // namespace
+
+struct Query::OpenFile
+{
+    explicit OpenFile(const QString &file) : db(file) {}
+    Connection db;
+    // A window is read in one read transaction, not one for each row.
+    std::unique_ptr<Statement> begin, row, end;
+    std::vector<int> columnOf;
+};
+
+void Query::readResult()
+{
+    const TableQuery query = parseQuery(SQL.Text());
+    auto file = std::make_unique<OpenFile>(databaseName_);
+    std::vector<qint64> result;
+    sqlite3_create_function(file->db.get(), "tavukki_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &result, nullptr,
+                            gatherKey, gatheredKeys);
+    Statement keys(file->db.get(),
+                   QStringLiteral("select tavukki_keys(rowid) from %1%2")
+                       .arg(query.table, query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition),
+                   databaseName_);
+    for (int i = 0; i < Params.size(); ++i)
+        bind(keys.get(), i + 1, Params[i]);
+    // The columns are checked before any row is read, also for an empty result.
+    file->row = std::make_unique<Statement>(file->db.get(), rowSql(query.table), databaseName_);
+    file->begin = std::make_unique<Statement>(file->db.get(), QStringLiteral("begin"), databaseName_);
+    file->end = std::make_unique<Statement>(file->db.get(), QStringLiteral("commit"), databaseName_);
+    file->columnOf = fieldColumns(file->row->get(), fields_);
+
     int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        QStringList row;
-        row.reserve(int(fields_.size()));
-        for (size_t f = 0; f < fields_.size(); ++f)
-            row.append(readColumn(stmt.get(), columnOf[f], *fields_[f]));
-        rows.push_back(std::move(row));
+    while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        throw EDBEngineError(QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(db.get()))));
-    rows_ = std::move(rows);
+        throw EDBEngineError(QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(file->db.get()))));
+    sortKeys(result);
+    // The pages of the pass are not wanted again while the result is open.
+    sqlite3_db_release_memory(file->db.get());
+
+    file_ = std::move(file);
+    keys_ = std::move(result);
+    // The current row only: a selection moves on at once, and the grid asks for its rows.
+    readWindow(std::clamp(current_, 0, std::max(0, RecordCount() - 1)), std::min(1, RecordCount()));
+}
+
+void Query::readWindow(int first, int count) const
+{
+    std::vector<QStringList> rows(size_t(std::max(0, count)));
+    sqlite3_stmt *stmt = file_ && count > 0 ? file_->row->get() : nullptr;
+    const bool inTransaction = stmt && sqlite3_step(file_->begin->get()) == SQLITE_DONE;
+    if (stmt)
+        sqlite3_reset(file_->begin->get());
+    for (int i = 0; stmt && i < count; ++i) {
+        sqlite3_bind_int64(stmt, 1, keys_[size_t(first + i)]);
+        // A row gone from the file, or one that cannot be read now, reads empty.
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(stmt);
+            QStringList &row = rows[size_t(i)];
+            row.reserve(int(fields_.size()));
+            for (size_t f = 0; f < fields_.size(); ++f)
+                row.append(file_->columnOf[f] < columns ? readColumn(stmt, file_->columnOf[f], *fields_[f]) : QString());
+        }
+        // Reset at once: a statement left part-way would hold the file's read lock.
+        sqlite3_reset(stmt);
+    }
+    if (inTransaction) {
+        sqlite3_step(file_->end->get());
+        sqlite3_reset(file_->end->get());
+    }
+    windowStart_ = first;
+    window_ = std::move(rows);
+}
+
+void Query::fetchWindow(int first, int last) const
+{
+    if (!active_)
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, RecordCount() - 1);
+    if (first > last || (first >= windowStart_ && last < windowStart_ + int(window_.size())))
+        return;
+    // Some rows either side, so that a scroll by a row or two reads nothing.
+    const int count = std::min(RecordCount(), std::max(windowRows, last - first + 1 + windowRows / 2));
+    const int start = std::clamp((first + last) / 2 - count / 2, 0, RecordCount() - count);
+    readWindow(start, count);
+}
+
+void Query::readCurrent()
+{
+    if (current_ < 0) {
+        currentRow_.clear();
+        return;
+    }
+    fetchWindow(current_, current_);
+    currentRow_ = window_[size_t(current_ - windowStart_)];
+}
+
+void Query::clearResult()
+{
+    file_.reset();
+    std::vector<qint64>().swap(keys_);
+    std::vector<QStringList>().swap(window_);
+    windowStart_ = 0;
+    currentRow_.clear();
+    current_ = -1;
 }
 
 void Query::Open()
 {
     if (active_)
         return;
-    readResult();
+    current_ = 0;
+    try {
+        readResult();
+    } catch (...) {
+        clearResult();
+        throw;
+    }
     active_ = true;
-    current_ = rows_.empty() ? -1 : 0;
+    current_ = keys_.empty() ? -1 : 0;
+    readCurrent();
     emit dataChanged();
 }
 
@@ -186,19 +347,19 @@ void Query::Close()
     if (!active_)
         return;
     active_ = false;
-    rows_.clear();
-    current_ = -1;
+    clearResult();
     emit dataChanged();
 }
 
 void Query::MoveBy(int distance)
 {
-    if (!active_ || rows_.empty())
+    if (!active_ || keys_.empty())
         return;
     const int target = int(std::clamp<qint64>(qint64(current_) + distance, 0, RecordCount() - 1));
     if (target == current_)
         return;
     current_ = target;
+    readCurrent();
     emit dataChanged();
 }
 
@@ -207,6 +368,7 @@ void Query::setRecNo(int row)
     if (!active_ || row < 0 || row >= RecordCount() || row == current_)
         return;
     current_ = row;
+    readCurrent();
     emit dataChanged();
 }
 
@@ -215,7 +377,8 @@ void Query::Refresh()
     if (!active_)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     readResult();
-    current_ = rows_.empty() ? -1 : std::min(std::max(current_, 0), RecordCount() - 1);
+    current_ = keys_.empty() ? -1 : std::min(std::max(current_, 0), RecordCount() - 1);
+    readCurrent();
     emit dataChanged();
 }
 
@@ -223,7 +386,10 @@ QString Query::value(int row, int fieldIndex) const
 {
     if (!active_ || row < 0 || row >= RecordCount() || fieldIndex < 0 || fieldIndex >= int(fields_.size()))
         return QString();
-    return rows_[row][fieldIndex];
+    if (row == current_)
+        return currentRow_.value(fieldIndex);
+    fetchWindow(row, row);
+    return window_[size_t(row - windowStart_)].value(fieldIndex);
 }
 
 void DataSource::setDataSet(Query *query)

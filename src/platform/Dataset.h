@@ -1,5 +1,7 @@
 // The data set over SQLite: a read-only query with declared field objects, its current
 // row, and the data source that reports every change of it to the data-aware controls.
+// A query reads all columns of one table, in stored order; it keeps the keys of its rows,
+// the current row and a window of rows around what is shown, never the whole result.
 #pragma once
 
 #include <QObject>
@@ -72,6 +74,8 @@ public:
     const std::vector<std::unique_ptr<Field>> &Fields() const { return fields_; }
     Field *FieldByName(const QString &name) const;
 
+    // "select * from <table> [where <condition>] [order by rowid]": rows always come in
+    // stored order, whatever index the engine uses for the condition.
     SqlText SQL;
     // Values bound to the text's "?" placeholders, in order; never pasted into the text.
     QVariantList Params;
@@ -81,7 +85,7 @@ public:
     bool Active() const { return active_; }
     void setActive(bool active) { active ? Open() : Close(); }
 
-    int RecordCount() const { return int(rows_.size()); }
+    int RecordCount() const { return int(keys_.size()); }
     // Moves the current row, stopping at either end; reports a change only when it moved.
     void MoveBy(int distance);
     // The current row, 0-based; -1 when the result is empty or the query closed.
@@ -90,22 +94,37 @@ public:
     // Re-reads the result from the table, keeping the current row.
     void Refresh();
 
+    // A row's value as text, read from the file with the window around it when it is not
+    // at hand; empty when the row is gone from the file since the result was read.
     QString value(int row, int fieldIndex) const;
+    // Makes the rows first to last (0-based, inclusive) ready to read, in one window.
+    void fetchWindow(int first, int last) const;
+    // The rows a window holds when nothing asks for more.
+    static constexpr int windowRows = 64;
 
 signals:
     // The open result, its data or its current row changed; the grid and edits follow.
     void dataChanged();
 
 private:
-    void openDatabase();
+    struct OpenFile;
+
     void readResult();
+    void readWindow(int first, int count) const;
+    void readCurrent();
+    void clearResult();
 
     QString databaseName_ = QStringLiteral("tavuk.sqlite");
     std::vector<std::unique_ptr<Field>> fields_;
-    std::vector<QStringList> rows_;
+    // The file of the open result, and its rows' keys in stored order.
+    std::unique_ptr<OpenFile> file_;
+    std::vector<qint64> keys_;
+    // Rows windowStart_ onwards; a row gone from the file is an empty list.
+    mutable int windowStart_ = 0;
+    mutable std::vector<QStringList> window_;
+    QStringList currentRow_;
     int current_ = -1;
     bool active_ = false;
-    sqlite3 *db_ = nullptr;
 };
 
 // Passes the query's changes on; Field is none when the whole row or result changed.

@@ -49,9 +49,21 @@ QFile &openFile(QFile &file, qint64 maxSize)
     return file;
 }
 
+// A picture larger than the bound, scaled once to fit within it; others as they are.
+QImage heldWithin(QImage image, const QSize &bound)
+{
+    if (!bound.isValid() || bound.isEmpty() || (image.width() <= bound.width() && image.height() <= bound.height()))
+        return image;
+    const QSize held = image.size().scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return image.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
-Picture::Picture(std::function<void()> changed) : changed_(std::move(changed)) {}
+Picture::Picture(std::function<void()> changed, std::function<QSize()> shownBound)
+    : changed_(std::move(changed)), shownBound_(std::move(shownBound))
+{
+}
 
 Picture::~Picture() = default;
 
@@ -78,6 +90,7 @@ void Picture::LoadFromFile(const QString &fileName)
 
 void Picture::clear()
 {
+    ++generation_;
     image_ = QImage();
     svg_.reset();
     size_ = QSize(0, 0);
@@ -87,6 +100,7 @@ void Picture::clear()
 
 void Picture::load(const QString &path, const QByteArray &format)
 {
+    const QSize bound = shownBound_ ? shownBound_() : QSize();
     QImage image;
     std::unique_ptr<QSvgRenderer> svg;
     QSize size;
@@ -117,23 +131,52 @@ void Picture::load(const QString &path, const QByteArray &format)
         reader.setAutoDetectImageFormat(false);
         reader.setDecideFormatFromContent(false);
         reader.setAllocationLimit(allocationLimitMb);
+        // JPEG and PNG decode straight at the size shown; the header gives the own size.
+        const QSize own = reader.size();
+        const bool scalable = format == "jpeg" || format == "png";
+        if (scalable && own.isValid() && bound.isValid() && !bound.isEmpty() &&
+            (own.width() > bound.width() || own.height() > bound.height()))
+            reader.setScaledSize(own.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
         image = reader.read();
         if (image.isNull())
             throw EInvalidGraphic(reader.errorString());
-        size = image.size();
+        size = reader.scaledSize().isValid() ? own : image.size();
     }
 
-    image_ = std::move(image);
+    image_ = heldWithin(std::move(image), bound);
     svg_ = std::move(svg);
     size_ = size;
+    ++generation_;
+}
+
+QImage Picture::render(const QRect &source, const QSize &target) const
+{
+    if (source.isEmpty() || target.isEmpty() || size_.isEmpty())
+        return QImage();
+    const double sx = double(target.width()) / source.width();
+    const double sy = double(target.height()) / source.height();
+    if (svg_) {
+        QImage result(target, QImage::Format_ARGB32_Premultiplied);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        svg_->render(&painter, QRectF(-source.x() * sx, -source.y() * sy, size_.width() * sx, size_.height() * sy));
+        return result;
+    }
+    if (image_.isNull())
+        return QImage();
+    // The source in the held pixels, which may be fewer than the own ones.
+    const double hx = double(image_.width()) / size_.width();
+    const double hy = double(image_.height()) / size_.height();
+    const QRect held =
+        QRectF(source.x() * hx, source.y() * hy, source.width() * hx, source.height() * hy).toAlignedRect() &
+        image_.rect();
+    const QImage part = held == image_.rect() ? image_ : image_.copy(held);
+    return part.size() == target ? part : part.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void Picture::draw(QPainter &painter, const QRect &target) const
 {
-    if (svg_)
-        svg_->render(&painter, QRectF(target));
-    else if (!image_.isNull())
-        painter.drawImage(target, image_);
+    painter.drawImage(target.topLeft(), render(QRect(QPoint(0, 0), size_), target.size()));
 }
 
 Image::Image(QWidget *parent) : QWidget(parent) {}
@@ -146,9 +189,32 @@ void Image::setStretch(bool stretch)
     update();
 }
 
+QSize Image::shownBound() const
+{
+    // The fit keeps the picture within its panel.
+    const QSize area = parentWidget() ? parentWidget()->size() : size();
+    return area.isEmpty() ? QSize() : area * devicePixelRatioF();
+}
+
 void Image::paintEvent(QPaintEvent *)
 {
+    if (!picture_.HasGraphic()) {
+        shown_ = QImage();
+        return;
+    }
+    const QSize own(picture_.GraphicWidth(), picture_.GraphicHeight());
+    // Stretched: the whole picture over the control; else its own pixels that the control shows.
+    const QRect source = stretch_ ? QRect(QPoint(0, 0), own) : QRect(QPoint(0, 0), own.boundedTo(size()));
+    const QSize shownSize = stretch_ ? size() : source.size();
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = (QSizeF(shownSize) * ratio).toSize();
+    if (shownGeneration_ != picture_.generation() || shownSource_ != source || shownTarget_ != target) {
+        shown_ = picture_.render(source, target);
+        shown_.setDevicePixelRatio(ratio);
+        shownGeneration_ = picture_.generation();
+        shownSource_ = source;
+        shownTarget_ = target;
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    picture_.draw(painter, stretch_ ? rect() : QRect(0, 0, picture_.GraphicWidth(), picture_.GraphicHeight()));
+    painter.drawImage(QPoint(0, 0), shown_);
 }

@@ -1,6 +1,7 @@
 // The picture control: holds one picture read from a file and draws it, stretched to the
 // control's rectangle or at its own size from the top-left corner. It has no background,
-// so the panel behind it shows through.
+// so the panel behind it shows through. A picture larger than the panel it is shown in is
+// held at the panel's size, and it is scaled once for each size it is drawn at.
 #pragma once
 
 #include <QImage>
@@ -16,8 +17,10 @@ class QSvgRenderer;
 class Picture
 {
 public:
-    // Called whenever the picture changes, so that the control redraws.
-    explicit Picture(std::function<void()> changed = {});
+    // changed is called whenever the picture changes, so that the control redraws;
+    // shownBound gives the largest size in device pixels that the picture will be shown
+    // at when it loads (none: no bound), so that a larger one is held no larger.
+    explicit Picture(std::function<void()> changed = {}, std::function<QSize()> shownBound = {});
     ~Picture();
     Picture(const Picture &) = delete;
     Picture &operator=(const Picture &) = delete;
@@ -27,11 +30,18 @@ public:
     void LoadFromFile(const QString &fileName);
     void clear();
 
+    // The file's own size, whatever size the picture is held at.
     bool HasGraphic() const { return !size_.isEmpty(); }
     int GraphicWidth() const { return size_.width(); }
     int GraphicHeight() const { return size_.height(); }
+    // The pixels held: the own size, or less when the picture is shown smaller.
+    QSize heldSize() const { return svg_ ? QSize() : image_.size(); }
+    // Changes whenever another picture is loaded or the picture is cleared.
+    quint64 generation() const { return generation_; }
 
     void draw(QPainter &painter, const QRect &target) const;
+    // The part source of the picture (in its own pixels) at the size target.
+    QImage render(const QRect &source, const QSize &target) const;
 
     // Largest side of a vector picture, whose size the file alone decides.
     static constexpr int maxVectorSide = 8192;
@@ -40,6 +50,8 @@ private:
     void load(const QString &path, const QByteArray &format);
 
     std::function<void()> changed_;
+    std::function<QSize()> shownBound_;
+    quint64 generation_ = 0;
     QImage image_;
     std::unique_ptr<QSvgRenderer> svg_;
     QSize size_{0, 0};
@@ -70,6 +82,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ::Picture picture_{[this] { update(); }};
+    QSize shownBound() const;
+
+    ::Picture picture_{[this] { update(); }, [this] { return shownBound(); }};
     bool stretch_ = false;
+    // The picture as last drawn, kept until the picture or the part and size drawn change.
+    QImage shown_;
+    quint64 shownGeneration_ = 0;
+    QRect shownSource_;
+    QSize shownTarget_;
 };

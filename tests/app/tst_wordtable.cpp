@@ -1,5 +1,6 @@
 // The word table as the program opens it: the column checks, how values read, the row
-// order, and a failed start-up when the table is not what the program expects.
+// order, a result far larger than one window of rows, changes of the file between two
+// queries, and a failed start-up when the table is not what the program expects.
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
@@ -16,6 +17,22 @@ class TestWordTable : public QObject
     Q_OBJECT
 
 private:
+    // A table of many rows: K rows with the words k0000, k0001 ... in stored order, their
+    // levels falling and rising so that an index on Nro hands them out of order, and an
+    // A row between every two of them.
+    static QStringList makeManyRows(LessonFixture &lesson, int count)
+    {
+        lesson.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                                   "insert into tavuk select case i % 2 when 0 then 'K' else 'A' end, "
+                                   "1 + (i * 7) % 9, case i % 2 when 0 then printf('k%04d', i / 2) else 'a' end, "
+                                   "'', '' from n")
+                        .arg(2 * count - 2));
+        QStringList words;
+        for (int i = 0; i < count; ++i)
+            words << QStringLiteral("k%1").arg(i, 4, 10, QLatin1Char('0'));
+        return words;
+    }
+
     static void openAll(Query &query)
     {
         query.SQL.Clear();
@@ -128,6 +145,131 @@ private slots:
         for (int i = 0; i < query.RecordCount(); ++i)
             words << query.value(i, f.sana->Index());
         QCOMPARE(words, (QStringList{"c", "a", "b"}));
+    }
+
+    void queryForms_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("count");
+        QTest::newRow("whole table") << "select * from tavuk" << 3;
+        QTest::newRow("quoted name, capitals, line breaks")
+            << "SELECT *\nFROM \"TAVUK\"\nWHERE Kirjain = 'K'\nORDER BY rowid;" << 2;
+        QTest::newRow("design text with double quotes") << "select * from tavuk where Kirjain=\"K\"" << 2;
+        QTest::newRow("condition with its own order by") << "select * from tavuk where Sana in "
+                                                            "(select Sana from tavuk order by Sana limit 2) order by rowid"
+                                                         << 2;
+        QTest::newRow("named columns") << "select Kirjain, Nro, Sana, Kuva, \"Ääni\" from tavuk" << -1;
+        QTest::newRow("another order") << "select * from tavuk order by Sana" << -1;
+        QTest::newRow("two tables") << "select * from tavuk, tavuk" << -1;
+    }
+    // The query reads whole rows of one table in stored order; any other text is refused
+    // rather than read in another meaning.
+    void queryForms()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, count);
+        LessonFixture lesson({{"K", 1, "kissa", "", ""}, {"A", 1, "auto", "", ""}, {"K", 1, "kala", "", ""}});
+        Query query;
+        wordtable::declareFields(query);
+        query.SQL.Add(sql);
+        try {
+            query.Open();
+            QCOMPARE(query.RecordCount(), count);
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(count < 0, qPrintable(e.message()));
+            QVERIFY(!query.Active());
+        }
+    }
+
+    void manyRows_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::newRow("no index") << QString();
+        QTest::newRow("the tool's index") << QStringLiteral("Kirjain, Nro");
+        QTest::newRow("index on Nro") << QStringLiteral("Nro");
+    }
+    // A result of many windows: the count, moves to either end and far into the result,
+    // and every row read in stored order, whatever order the index gives.
+    void manyRows()
+    {
+        QFETCH(QString, index);
+        LessonFixture lesson;
+        const QStringList words = makeManyRows(lesson, 1000);
+        if (!index.isEmpty())
+            lesson.exec(QStringLiteral("create index i on tavuk (%1)").arg(index));
+        Query query;
+        const auto f = wordtable::declareFields(query);
+        DataSource source;
+        source.setDataSet(&query);
+        QSignalSpy changes(&source, &DataSource::DataChange);
+        query.SQL.Add(QStringLiteral("select * from tavuk where Kirjain = ? and Nro >= ? and Nro <= ? order by rowid"));
+        query.Params = {QStringLiteral("K"), 1.0, 9.0};
+        query.Open();
+        QCOMPARE(query.RecordCount(), 1000);
+        QCOMPARE(f.sana->AsString(), words[0]);
+
+        const QList<QPair<int, int>> moves = {{700, 700}, {-1, 699}, {32767, 999}, {-32768, 0}, {64, 64}, {-1, 63}};
+        for (const auto &[distance, row] : moves) {
+            query.MoveBy(distance);
+            QCOMPARE(query.RecNo(), row);
+            QCOMPARE(f.sana->AsString(), words[row]);
+            QCOMPARE(f.kirjain->AsString(), QStringLiteral("K"));
+        }
+        QCOMPARE(changes.count(), 1 + moves.size());
+
+        // Far from the current row and back, then every row from the last to the first.
+        QCOMPARE(query.value(5, f.sana->Index()), words[5]);
+        QCOMPARE(query.value(900, f.sana->Index()), words[900]);
+        QCOMPARE(f.sana->AsString(), words[63]);
+        QStringList read;
+        for (int row = 999; row >= 0; --row)
+            read.prepend(query.value(row, f.sana->Index()));
+        QCOMPARE(read, words);
+        QCOMPARE(query.value(1000, f.sana->Index()), QString());
+    }
+
+    // Each open reads the file as it is then: a word changed, rows added and removed, or
+    // the whole file replaced between two queries are all seen at the next one.
+    void changesOfTheFileAreSeen()
+    {
+        LessonFixture lesson;
+        const QStringList words = makeManyRows(lesson, 300);
+        Query query;
+        const auto f = wordtable::declareFields(query);
+        wordtable::setLetterQuery(query, QStringLiteral("K"));
+        query.Open();
+        query.MoveBy(200);
+        QCOMPARE(f.sana->AsString(), words[200]);
+
+        lesson.exec(QStringLiteral("update tavuk set Sana = 'kuu' where Sana = 'k0200'; "
+                                   "delete from tavuk where Sana = 'k0000'; insert into tavuk values ('K', 1, 'uusi', '', '')"));
+        query.Close();
+        query.Open();
+        QCOMPARE(query.RecordCount(), 300);
+        QCOMPARE(f.sana->AsString(), words[1]);
+        query.MoveBy(199);
+        QCOMPARE(f.sana->AsString(), QStringLiteral("kuu"));
+        query.MoveBy(1000);
+        QCOMPARE(f.sana->AsString(), QStringLiteral("uusi"));
+
+        // Rows gone from the file since the open read empty; a refresh counts again.
+        lesson.exec(QStringLiteral("delete from tavuk where Sana like 'k00%'"));
+        QCOMPARE(query.value(10, f.sana->Index()), QString());
+        query.Refresh();
+        QCOMPARE(query.RecordCount(), 201);
+        QCOMPARE(query.RecNo(), 200);
+        QCOMPARE(f.sana->AsString(), QStringLiteral("uusi"));
+
+        // A new file put in the old one's place, as the lesson maker does.
+        {
+            LessonFixture other({{"K", 1, "korppu", "", ""}});
+            QFile::remove(lesson.path(QStringLiteral("tavuk.sqlite")));
+            QVERIFY(QFile::copy(other.path(QStringLiteral("tavuk.sqlite")), lesson.path(QStringLiteral("tavuk.sqlite"))));
+        }
+        query.Close();
+        query.Open();
+        QCOMPARE(query.RecordCount(), 1);
+        QCOMPARE(f.sana->AsString(), QStringLiteral("korppu"));
     }
 
     void changesAreReported()

@@ -71,6 +71,8 @@ private slots:
     void cache_data();
     void cache();
     void videoPlaysInPanel();
+    void largePicture_data();
+    void largePicture();
 
 private:
     void playTone();
@@ -280,6 +282,45 @@ void TestShowPicture::cache()
         QCOMPARE(player_->Mode(), Mode::mpNotReady);
         QCOMPARE(graphicAfter, changed);
         QVERIFY(!target->isHidden());
+    }
+}
+
+void TestShowPicture::largePicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("JPEG") << "iso.jpg" << QByteArray("JPEG");
+    QTest::newRow("PNG") << "iso.png" << QByteArray("PNG");
+    QTest::newRow("BMP") << "iso.bmp" << QByteArray("BMP");
+}
+
+// A picture far larger than its panel: fitted by its own size, held no larger than the
+// panel, and drawn with its halves where they belong, at each paint alike.
+void TestShowPicture::largePicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < picture.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)), 800, qRgb(255, 0, 0));
+    QVERIFY(picture.save(QStringLiteral("bmp/") + name, format.constData()));
+
+    QCOMPARE(ShowPicture(name, image_, nullptr), qint16(0));
+    QCOMPARE(QSize(image_->GraphicWidth(), image_->GraphicHeight()), QSize(1600, 1200));
+    QCOMPARE(image_->geometry(), QRect(0, 8, 450, 337));
+    QVERIFY(image_->isVisible());
+    const QSize held = image_->Picture().heldSize();
+    QVERIFY2(held.width() <= 450 && held.height() <= 353 && !held.isEmpty(),
+             qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
+
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage shown = panel_->grab().toImage();
+        for (const auto &[x, red] : {std::pair{20, true}, std::pair{215, true}, std::pair{235, false}, std::pair{430, false}}) {
+            const QColor color = shown.pixelColor(x, 170);
+            QVERIFY2(red ? color.red() > 200 && color.blue() < 60 : color.blue() > 200 && color.red() < 60,
+                     qPrintable(QStringLiteral("x %1: %2").arg(x).arg(color.name())));
+        }
     }
 }
 

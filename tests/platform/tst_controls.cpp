@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 class TestControls : public QObject
 {
@@ -218,6 +219,76 @@ private slots:
         QCOMPARE(grid.currentIndex().row(), 0);
         QCOMPARE(grid.model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("▶"));
         QCOMPARE(grid.model()->headerData(1, Qt::Vertical).toString(), QString());
+    }
+
+    // A grid over many more rows than it shows: scrolling, paging and the ends show the
+    // rows of the result in stored order, and the edit follows the current row.
+    void gridScrollsAManyRowResult()
+    {
+        LessonFixture lesson;
+        lesson.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < 4999) "
+                                   "insert into tavuk select 'K', 1 + (i * 5) % 9, printf('w%05d', i), '', '' from n; "
+                                   "create index byLevel on tavuk (Kirjain, Nro)"));
+        const auto word = [](int row) { return QStringLiteral("w%1").arg(row, 5, 10, QLatin1Char('0')); };
+        Query query;
+        wordtable::declareFields(query);
+        wordtable::setLetterQuery(query, QStringLiteral("K"));
+        DataSource source;
+        source.setDataSet(&query);
+        DBGrid grid(nullptr);
+        grid.setDataSource(&source);
+        DBEdit edit(nullptr);
+        edit.setDataSource(&source, QStringLiteral("Sana"));
+        grid.resize(200, 150);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        query.Open();
+        QCOMPARE(grid.model()->rowCount(), 5000);
+
+        // What the viewport shows after a scroll, as the painted grid reads it.
+        const auto shownRows = [&] {
+            grid.viewport()->repaint();
+            QStringList rows, expected;
+            for (int y = 0; y < grid.viewport()->height(); y += grid.rowHeight(0)) {
+                const int row = grid.rowAt(y);
+                if (row >= 0) {
+                    rows << grid.model()->index(row, 1).data().toString();
+                    expected << word(row);
+                }
+            }
+            return std::pair{rows, expected};
+        };
+        for (int position : {2500, 4990, 0, 1234}) {
+            grid.verticalScrollBar()->setValue(position);
+            const auto [rows, expected] = shownRows();
+            QVERIFY(!rows.isEmpty());
+            QCOMPARE(rows, expected);
+            QCOMPARE(edit.text(), word(0)); // scrolling moves no row
+        }
+
+        grid.setFocus();
+        // The row each key reaches; -1 where it is only some other row.
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int row;
+        } keys[] = {{Qt::Key_End, Qt::ControlModifier, 4999}, {Qt::Key_PageUp, {}, -1},
+                    {Qt::Key_Home, Qt::ControlModifier, 0},   {Qt::Key_PageDown, {}, -1},
+                    {Qt::Key_Down, {}, -1}};
+        for (const auto &[key, modifiers, row] : keys) {
+            const int before = query.RecNo();
+            QTest::keyClick(&grid, key, modifiers);
+            if (row >= 0)
+                QCOMPARE(query.RecNo(), row);
+            else
+                QVERIFY(query.RecNo() != before);
+            QCOMPARE(grid.currentIndex().row(), query.RecNo());
+            QCOMPARE(edit.text(), word(query.RecNo()));
+            const auto [rows, expected] = shownRows();
+            QCOMPARE(rows, expected);
+            QVERIFY(rows.contains(word(query.RecNo())));
+        }
     }
 };
 

@@ -89,6 +89,7 @@ private slots:
     void importListsEveryBadRow();
     void importReplacesOnlyWhenAsked();
     void exportNeedsTheFile();
+    void importIndexServesTheLessonQuery();
 
     void checkFindsEverything();
     void checkNamesMissingFile_data();
@@ -442,6 +443,33 @@ void TestWordTool::exportNeedsTheFile()
     QVERIFY_THROWS_EXCEPTION(Exception, wordtool::exportCsv(db, temp->filePath("out.csv")));
     QVERIFY(!QFile::exists(db));
     QVERIFY(!QFile::exists(temp->filePath("out.csv")));
+}
+
+// The lesson query of a letter within a level range, as the primer's key pass runs it: the
+// table made by the tool answers it from an index alone, also after a replace.
+void TestWordTool::importIndexServesTheLessonQuery()
+{
+    const QString db = temp->filePath("words.sqlite");
+    put(temp->filePath("in.csv"), lessonCsv);
+    for (const auto existing : {wordtool::Existing::Refuse, wordtool::Existing::Replace}) {
+        wordtool::importCsv(temp->filePath("in.csv"), db, existing);
+        sqlite3 *handle = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(db).constData(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QStringList plan;
+        for (const char *query : {"explain query plan select rowid from tavuk where Kirjain = 'K' and Nro >= 1 and Nro <= 9",
+                                  "explain query plan select rowid from tavuk where Kirjain in ('A', 'K') and Nro >= 1 "
+                                  "and Nro <= 9"}) {
+            sqlite3_stmt *stmt = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(handle, query, -1, &stmt, nullptr), SQLITE_OK);
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(handle);
+        QCOMPARE(plan.size(), 2);
+        for (const QString &step : plan)
+            QVERIFY2(step.contains(u"COVERING INDEX"), qPrintable(step));
+    }
 }
 
 void TestWordTool::checkFindsEverything()
