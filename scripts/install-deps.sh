@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
   libsqlite3-dev libcdio-dev libcdio-paranoia-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   # sound and video at run time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # fonts
@@ -16,6 +17,8 @@ packages=(
   espeak-ng ffmpeg sqlite3
   # real-window tests and screenshots
   xvfb openbox xdotool xclip imagemagick x11-utils
+  # the benchmark of the real window: its X probe, and sound caught on a null sink
+  libx11-dev libxtst-dev libxdamage-dev pulseaudio pulseaudio-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -32,5 +35,5 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${SUDO[@]}" apt-get update
-  "${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  "${SUDO[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
