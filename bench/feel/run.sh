@@ -13,7 +13,9 @@ build=${TAVUKKI_BUILD_DIR:-$repo/build}
 trials=${1:-30}
 memoryKeys=${2:-1000}
 
-cmake --build "$build" -j6 --target tavukki tavukki-words bench_probe bench_floor >/dev/null
+targets=(tavukki-words bench_probe bench_floor)
+[ -n "${TAVUKKI_PRIMER:-}" ] || targets+=(tavukki)
+cmake --build "$build" -j6 --target "${targets[@]}" >/dev/null
 primer=${TAVUKKI_PRIMER:-$build/src/tavukki}
 probe=$build/bench/bench_probe
 floor=$build/bench/bench_floor
