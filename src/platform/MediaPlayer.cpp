@@ -37,6 +37,11 @@ void selectMediaBackend()
 {
     // Debian's Qt ships the FFmpeg backend too; the program is built and tested on GStreamer.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // The window draws nothing with OpenGL, and the video surface then converts frames on
+    // the processor: for the primer's short, small videos that is as quick, and it keeps
+    // the OpenGL driver (some 80 MB with Mesa's software renderer) out of the process.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 namespace {
@@ -196,11 +201,15 @@ void MediaPlayer::Play()
         waveOutput_->play(sound_);
         return;
     }
-    // Started from the event loop, where a pipeline paused a moment ago changes its file
-    // without blocking; the play counts as started from now on.
     const quint64 play = ++play_;
     started_ = false;
-    QMetaObject::invokeMethod(this, [this, play] { startBackend(play); }, Qt::QueuedConnection);
+    // A player that has let go of its last file starts at once. One that still holds a
+    // file starts from the event loop, where a pipeline paused a moment ago changes its
+    // file without blocking.
+    if (backend_->source().isEmpty())
+        startBackend(play);
+    else
+        QMetaObject::invokeMethod(this, [this, play] { startBackend(play); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::Close()
