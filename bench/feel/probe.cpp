@@ -523,6 +523,9 @@ int runKeys(const std::string &program, const std::string &dir, const std::strin
     screen.focus(window);
     const Regions regions = regionsOf(*client);
 
+    // The monitor carries its first sound some 350 ms late, whichever program plays it;
+    // one key unrecorded lets that pass.
+    timeKey(screen, sound, regions, pictures.back(), 1500);
     for (int t = 0; t < trials; ++t) {
         waitQuiet(sound, 150);
         report("picture", timeKey(screen, sound, regions, pictures[size_t(t) % pictures.size()], 1500));

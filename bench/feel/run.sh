@@ -103,4 +103,5 @@ echo "keys: primer ($trials rounds, then $memoryKeys keys for memory) ..." >&2
 echo "keys: floor ..." >&2
 "$probe" keys "$floor" "$lesson" "$work/plan.txt" "$trials" 0 keys "$work/floor.txt" | run floor
 
+cp "$results" "$build/bench/feel-results.txt"
 awk -f "$repo/bench/feel/table.awk" "$results"
