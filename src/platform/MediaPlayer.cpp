@@ -111,7 +111,9 @@ MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
 
 MediaPlayer::~MediaPlayer()
 {
-    // The video widget lives in the display panel, which may outlive us.
+    // The player goes before the surface it draws on; the surface lives in the display
+    // panel, which may outlive us.
+    delete std::exchange(backend_, nullptr);
     if (videoPanel_)
         videoPanel_->removeEventFilter(this);
     delete video_.data();
