@@ -12,6 +12,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   # the installed desktop entry and metadata are checked, and the .deb is built
   desktop-file-utils appstream dpkg-dev file
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   # sound and video at run time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # Qt's own dialogs and buttons in Finnish
@@ -24,6 +25,8 @@ packages=(
   ca-certificates
   # real-window tests and screenshots
   xvfb openbox xdotool xclip imagemagick x11-utils
+  # the benchmark of the real window: its X probe, and sound caught on a null sink
+  libx11-dev libxtst-dev libxdamage-dev pulseaudio pulseaudio-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then

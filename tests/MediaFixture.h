@@ -1,5 +1,6 @@
-// Media files for tests, made on the spot: a PCM tone as a WAV file of any length, a plain
-// BMP picture, and a short MJPEG video as an AVI file made with ffmpeg when it is installed.
+// Media files for tests, made on the spot: a tone as a WAV file of any length and encoding,
+// a plain BMP picture, and a short MJPEG video as an AVI file made with ffmpeg when it is
+// installed.
 #pragma once
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QtEndian>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 
 namespace mediafixture {
 
@@ -51,6 +53,76 @@ inline QByteArray wavBytes(double seconds, double hertz = 440)
 inline void writeWav(const QString &path, double seconds)
 {
     writeBytes(path, wavBytes(seconds));
+}
+
+// How the samples of a WAV file are stored.
+struct WaveEncoding
+{
+    quint16 tag = 1; // 1 PCM, 3 float, 7 mu-law
+    quint16 bits = 16;
+    quint16 channels = 1;
+    quint32 rate = 16000;
+    bool extensible = false; // the format tag given in WAVE_FORMAT_EXTENSIBLE's sub-format
+};
+
+// A tone in any encoding; the header's fields follow the encoding.
+inline QByteArray waveBytes(const WaveEncoding &e, double seconds)
+{
+    const quint32 frames = quint32(e.rate * seconds);
+    const quint16 align = quint16(e.channels * e.bits / 8);
+    QByteArray samples;
+    const auto put = [&samples](quint64 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            samples.append(char((v >> (8 * i)) & 0xff));
+    };
+    for (quint32 i = 0; i < frames; ++i) {
+        const double x = 0.25 * std::sin(2 * M_PI * 440 * i / e.rate);
+        for (int c = 0; c < e.channels; ++c) {
+            if (e.tag == 3 && e.bits == 32) {
+                const float f = float(x);
+                quint32 w;
+                std::memcpy(&w, &f, 4);
+                put(w, 4);
+            } else if (e.tag == 3) {
+                quint64 w;
+                std::memcpy(&w, &x, 8);
+                put(w, 8);
+            } else if (e.tag == 7) {
+                put(x >= 0 ? 0x80 : 0x00, 1);
+            } else if (e.bits == 8) {
+                put(quint8(128 + std::lround(x * 127)), 1);
+            } else {
+                const double full = std::ldexp(1.0, e.bits - 1) - 1;
+                put(quint64(qint64(std::llround(x * full))), e.bits / 8);
+            }
+        }
+    }
+    QByteArray file;
+    const auto u32 = [&file](quint32 v) { char b[4]; qToLittleEndian(v, b); file.append(b, 4); };
+    const auto u16 = [&file](quint16 v) { char b[2]; qToLittleEndian(v, b); file.append(b, 2); };
+    const quint32 fmtLength = e.extensible ? 40 : 16;
+    file.append("RIFF");
+    u32(4 + 8 + fmtLength + 8 + quint32(samples.size()));
+    file.append("WAVEfmt ");
+    u32(fmtLength);
+    u16(e.extensible ? 0xFFFE : e.tag);
+    u16(e.channels);
+    u32(e.rate);
+    u32(e.rate * align);
+    u16(align);
+    u16(e.bits);
+    if (e.extensible) {
+        u16(22);
+        u16(e.bits);
+        u32(0);
+        // The sub-format GUID: the format tag, then the fixed tail of every such GUID.
+        u16(e.tag);
+        file.append(QByteArray::fromHex("000000001000800000aa00389b71"));
+    }
+    file.append("data");
+    u32(quint32(samples.size()));
+    file.append(samples);
+    return file;
 }
 
 // A plain BMP picture of the given size.

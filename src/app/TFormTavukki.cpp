@@ -303,6 +303,7 @@ void TFormTavukki::build()
     // References between components.
     MediaPlayerWav->setDisplay(PanelImage);
     MediaPlayerAvi->setDisplay(PanelImage);
+    MediaPlayerAvi->prepareVideo();
     DBEditKirjain->setDataSource(DataSourceTavukki, QueryTavukkiKirjain->FieldName());
     DBEditWavNimi->setDataSource(DataSourceTavukki, QueryTavukkiAani->FieldName());
     DBEditBmpNimi->setDataSource(DataSourceTavukki, QueryTavukkiKuva->FieldName());

@@ -1,13 +1,19 @@
 // The media player control on Qt Multimedia's GStreamer backend; see MediaPlayer.h.
 //
-// Without a sound card (no PulseAudio server, no ALSA device, as on the build machines)
-// Qt 6.4 finds no audio device and keeps the autoaudiosink it starts with. That element
-// tries pulsesink, jackaudiosink, oss4sink and osssink, and when none opens it falls back
-// to a fakesink with sync on, so a sound still takes its own duration to play and the end
-// arrives on time. Qt logs "Failed to connect: Connection refused" for each failed try.
-// A QAudioOutput must be set even then: with none, a file with a sound stream fails at
-// once with "Internal data stream error". A video stream needs no output; Qt plays it
-// into a fake sink of its own, again in real time.
+// Wave files are decoded here and played on a kept-open output (WaveSound.h); other files
+// go to the general player, one QMediaPlayer and one QVideoWidget kept for the control's
+// life. Two things of Qt 6.4's GStreamer backend shape the general path:
+// - Taking a playing pipeline down (stop(), a new source, deleting the player) blocks the
+//   calling thread some 300 ms while the video sink waits for this very thread; once the
+//   pipeline is paused and the thread has been back in its event loop, it takes a few ms.
+//   So Close pauses and hides at once, a new file is started from the event loop, and a
+//   closed file is let go of a moment later.
+// - A reused player still delivers the status of a file it has left; such reports are
+//   told apart by the play they belong to.
+// Without a sound card the backend's autoaudiosink falls back to a fakesink with sync on,
+// so a sound still takes its own duration; Qt logs "Failed to connect: Connection refused"
+// for each failed try. A QAudioOutput must be set even then: with none, a file with a sound
+// stream fails at once with "Internal data stream error".
 #include "platform/MediaPlayer.h"
 
 #include "platform/Application.h"
@@ -16,9 +22,12 @@
 
 #include <QAudioOutput>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 #include <algorithm>
 #include <array>
@@ -28,6 +37,11 @@ void selectMediaBackend()
 {
     // Debian's Qt ships the FFmpeg backend too; the program is built and tested on GStreamer.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // The window draws nothing with OpenGL, and the video surface then converts frames on
+    // the processor: for the primer's short, small videos that is as quick, and it keeps
+    // the OpenGL driver (some 80 MB with Mesa's software renderer) out of the process.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 namespace {
@@ -70,28 +84,62 @@ Device deviceFor(const QString &dataPath)
     return Device::None;
 }
 
+// How long a closed video stays paused before its pipeline is taken down: long enough for
+// the pause to have settled, so that the teardown no longer blocks.
+constexpr int letGoMs = 150;
+// After this, a wave file is left to the general player rather than read whole.
+constexpr qint64 largestWave = 64 * 1024 * 1024;
+// When prepareVideo makes the player: after the window has shown its first word.
+constexpr int prepareDelayMs = 500;
+
+bool isWave(const QString &dataPath)
+{
+    return dataPath.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
-MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent) {}
+MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
+{
+    letGo_.setSingleShot(true);
+    letGo_.setInterval(letGoMs);
+    connect(&letGo_, &QTimer::timeout, this, [this] {
+        if (backend_ && route_ != Route::General)
+            backend_->setSource(QUrl());
+    });
+}
 
 MediaPlayer::~MediaPlayer()
 {
-    // The video widget lives in the display panel, which may outlive us.
-    release();
+    // The player goes before the surface it draws on; the surface lives in the display
+    // panel, which may outlive us.
+    delete std::exchange(backend_, nullptr);
+    if (videoPanel_)
+        videoPanel_->removeEventFilter(this);
+    delete video_.data();
 }
 
 MediaPlayer::MPModes MediaPlayer::Mode() const
 {
-    if (!player_)
+    if (route_ == Route::None)
         return MPModes::mpNotReady;
     return playing_ ? MPModes::mpPlaying : MPModes::mpStopped;
+}
+
+void MediaPlayer::prepareVideo()
+{
+    QTimer::singleShot(prepareDelayMs, this, [this] {
+        makeBackend();
+        if (display_)
+            makeVideo(display_);
+    });
 }
 
 void MediaPlayer::Open()
 {
     if (playing_)
         endPlay(notify_ ? MPNotifyValues::nvSuperseded : MPNotifyValues::nvAborted);
-    release();
+    closeRoute();
 
     const Device device = deviceFor(fileName_);
     if (device == Device::None)
@@ -99,61 +147,81 @@ void MediaPlayer::Open()
     const QFileInfo file(paths::resolve(fileName_));
     if (!file.isFile())
         throw EMCIDeviceError(QStringLiteral("The media file \"%1\" was not found").arg(fileName_));
+    const QString path = file.absoluteFilePath();
+
+    if (isWave(fileName_) && file.size() <= largestWave) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
+        switch (decodeWave(in.readAll(), sound_)) {
+        case WaveCheck::Decoded:
+            route_ = Route::Wave;
+            return;
+        case WaveCheck::Damaged:
+            sound_ = {};
+            throw EMCIDeviceError(QStringLiteral("The wave file \"%1\" is damaged").arg(fileName_));
+        case WaveCheck::OtherEncoding:
+            sound_ = {};
+            break;
+        }
+    }
     if (!file.isReadable())
         throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
+    if (!probe_.playable(path))
+        throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be decoded").arg(fileName_));
 
-    player_ = new QMediaPlayer(this);
-    player_->setAudioOutput(new QAudioOutput(player_));
-    if (device == Device::Video && display_) {
-        videoPanel_ = display_;
-        video_ = new QVideoWidget(videoPanel_);
+    route_ = Route::General;
+    source_ = QUrl::fromLocalFile(path);
+    makeBackend();
+    showsVideo_ = device == Device::Video && display_;
+    if (showsVideo_) {
+        makeVideo(display_);
+        // Black until the new file's first frame, never the last one of another file.
+        video_->videoSink()->setVideoFrame(QVideoFrame());
         video_->setGeometry(videoPanel_->rect());
-        videoPanel_->installEventFilter(this);
         video_->raise();
         video_->show();
-        player_->setVideoOutput(video_.data());
     }
-
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia && playing_)
-            endPlay(MPNotifyValues::nvSuccessful);
-        else if (status == QMediaPlayer::InvalidMedia)
-            backendFailed();
-    });
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-        if (error != QMediaPlayer::NoError)
-            backendFailed();
-    });
-    // Loading goes on in the backend; a file it cannot decode fails the play later.
-    player_->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
 void MediaPlayer::Play()
 {
-    if (!player_)
+    if (route_ == Route::None)
         return;
     if (playing_)
         endPlay(notify_ ? MPNotifyValues::nvSuperseded : MPNotifyValues::nvAborted);
     playing_ = true;
     reported_ = notify_;
-    if (failed_) {
-        endPlay(MPNotifyValues::nvFailure);
+    if (route_ == Route::Wave) {
+        if (!waveOutput_) {
+            waveOutput_ = std::make_unique<WaveOutput>();
+            connect(waveOutput_.get(), &WaveOutput::finished, this, [this] {
+                if (playing_ && route_ == Route::Wave)
+                    endPlay(MPNotifyValues::nvSuccessful);
+            });
+        }
+        waveOutput_->play(sound_);
         return;
     }
-    if (player_->playbackState() != QMediaPlayer::StoppedState)
-        player_->stop();
-    player_->setPosition(0);
-    player_->play();
+    const quint64 play = ++play_;
+    started_ = false;
+    // A player that has let go of its last file starts at once. One that still holds a
+    // file starts from the event loop, where a pipeline paused a moment ago changes its
+    // file without blocking.
+    if (backend_->source().isEmpty())
+        startBackend(play);
+    else
+        QMetaObject::invokeMethod(this, [this, play] { startBackend(play); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::Close()
 {
-    if (!player_)
+    if (route_ == Route::None)
         return;
     // Close sends no report of its own; it only ends a reported play that still runs.
     if (playing_)
         endPlay(MPNotifyValues::nvAborted);
-    release();
+    closeRoute();
 }
 
 bool MediaPlayer::eventFilter(QObject *watched, QEvent *event)
@@ -163,18 +231,110 @@ bool MediaPlayer::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void MediaPlayer::closeRoute()
+{
+    playing_ = false;
+    reported_ = false;
+    if (route_ == Route::Wave && waveOutput_)
+        waveOutput_->stop();
+    if (route_ == Route::General) {
+        ++play_;
+        if (backend_ && started_)
+            backend_->pause();
+        started_ = false;
+        loaded_ = false;
+        if (video_ && showsVideo_) {
+            video_->hide();
+            video_->videoSink()->setVideoFrame(QVideoFrame());
+        }
+        letGo_.start();
+    }
+    route_ = Route::None;
+    showsVideo_ = false;
+}
+
+void MediaPlayer::makeBackend()
+{
+    if (backend_)
+        return;
+    backend_ = new QMediaPlayer(this);
+    backend_->setAudioOutput(new QAudioOutput(backend_));
+    connect(backend_, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) { backendStatus(status); });
+    connect(backend_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
+        if (error != QMediaPlayer::NoError)
+            backendFailed();
+    });
+}
+
+void MediaPlayer::makeVideo(QWidget *panel)
+{
+    if (video_ && videoPanel_ == panel)
+        return;
+    if (videoPanel_)
+        videoPanel_->removeEventFilter(this);
+    delete video_.data();
+    videoPanel_ = panel;
+    video_ = new QVideoWidget(panel);
+    video_->hide();
+    video_->setGeometry(panel->rect());
+    panel->installEventFilter(this);
+    backend_->setVideoOutput(video_.data());
+    // Frames the backend had on their way when the file was closed, or before the next
+    // one started, are not shown.
+    connect(video_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        if (frame.isValid() && !started_ && video_)
+            video_->videoSink()->setVideoFrame(QVideoFrame());
+    });
+}
+
+void MediaPlayer::startBackend(quint64 play)
+{
+    if (play != play_ || route_ != Route::General || !playing_)
+        return;
+    letGo_.stop();
+    started_ = true;
+    loaded_ = false;
+    // A fresh source each time, so that every report that follows is of this play.
+    if (backend_->source() == source_)
+        backend_->setSource(QUrl());
+    backend_->setSource(source_);
+    backend_->play();
+}
+
+void MediaPlayer::backendStatus(int status)
+{
+    if (!started_ || !playing_)
+        return;
+    switch (QMediaPlayer::MediaStatus(status)) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::BufferedMedia:
+        loaded_ = true;
+        break;
+    case QMediaPlayer::EndOfMedia:
+        if (loaded_)
+            endPlay(MPNotifyValues::nvSuccessful);
+        break;
+    case QMediaPlayer::InvalidMedia:
+        backendFailed();
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaPlayer::backendFailed()
+{
+    if (started_ && playing_)
+        endPlay(MPNotifyValues::nvFailure);
+}
+
 void MediaPlayer::endPlay(MPNotifyValues how)
 {
     playing_ = false;
     if (std::exchange(reported_, false))
         postReport(how);
-}
-
-void MediaPlayer::backendFailed()
-{
-    failed_ = true;
-    if (playing_)
-        endPlay(MPNotifyValues::nvFailure);
 }
 
 void MediaPlayer::postReport(MPNotifyValues how)
@@ -192,23 +352,4 @@ void MediaPlayer::postReport(MPNotifyValues how)
             Application::guard(handler);
         },
         Qt::QueuedConnection);
-}
-
-void MediaPlayer::release()
-{
-    playing_ = false;
-    reported_ = false;
-    failed_ = false;
-    if (QMediaPlayer *player = std::exchange(player_, nullptr)) {
-        player->disconnect(this);
-        player->stop();
-        delete player;
-    }
-    if (videoPanel_)
-        videoPanel_->removeEventFilter(this);
-    videoPanel_ = nullptr;
-    if (video_) {
-        video_->hide();
-        delete video_.data();
-    }
 }

@@ -1,12 +1,20 @@
 // The media player control: an invisible widget that opens a sound or video file on the
 // device its extension selects, plays it on Qt Multimedia, shows a video inside its
 // display panel, and reports the end of a play to its OnNotify handler when asked to.
+// Wave sounds take a quick path of their own; everything else goes to one general player
+// and one video surface, made once and kept.
 #pragma once
+
+#include "platform/MediaProbe.h"
+#include "platform/WaveSound.h"
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QMediaPlayer;
 class QVideoWidget;
@@ -45,22 +53,34 @@ public:
     void setDisplay(QWidget *panel) { display_ = panel; }
     QWidget *Display() const { return display_; }
 
-    // Closes any open file, then opens FileName on the device its extension selects.
-    // Throws EMCIDeviceError when there is no such device or the file cannot be read.
+    // Makes the general player and the video surface soon, once the window has had time to
+    // show, so that the first video does not wait for them.
+    void prepareVideo();
+
+    // Closes any open file, then opens FileName on the device its extension selects, and
+    // makes sure it can be decoded. Throws EMCIDeviceError when there is no such device or
+    // the file cannot be read or decoded.
     void Open();
     // Plays the open file from its start and returns at once; does nothing with no file.
     void Play();
     // Stops playback and closes the file; a reported play still running ends as aborted.
+    // Returns at once: a video is paused and hidden, and let go of a moment later.
     void Close();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Route { None, Wave, General };
+
     void endPlay(MPNotifyValues how);
-    void backendFailed();
     void postReport(MPNotifyValues how);
-    void release();
+    void closeRoute();
+    void makeBackend();
+    void makeVideo(QWidget *panel);
+    void startBackend(quint64 play);
+    void backendStatus(int status);
+    void backendFailed();
 
     QString fileName_;
     bool notify_ = false;
@@ -68,11 +88,24 @@ private:
     std::function<void()> onNotify_;
     QPointer<QWidget> display_;
 
-    // One backend player per open file, so that nothing of a closed file can reach us.
-    QMediaPlayer *player_ = nullptr;
-    QPointer<QVideoWidget> video_;
-    QPointer<QWidget> videoPanel_;
+    Route route_ = Route::None;
     bool playing_ = false;
     bool reported_ = false;
-    bool failed_ = false;
+
+    WaveSound sound_;
+    std::unique_ptr<WaveOutput> waveOutput_;
+
+    // The general player, kept for the control's life. Each play has a number; the
+    // backend's reports count only for the play it was last started for, and only once it
+    // has loaded that play's file, so a report left over from a closed file is dropped.
+    QUrl source_;
+    bool showsVideo_ = false;
+    QMediaPlayer *backend_ = nullptr;
+    QPointer<QVideoWidget> video_;
+    QPointer<QWidget> videoPanel_;
+    MediaProbe probe_;
+    quint64 play_ = 0;
+    bool started_ = false;
+    bool loaded_ = false;
+    QTimer letGo_;
 };

@@ -60,6 +60,12 @@ void TestPlayback::initTestCase()
     // A sound whose name has no extension, so no device takes it.
     mediafixture::writeWav("talo", 0.3);
     mediafixture::writeBmp("bmp/kuva.bmp", {16, 16}, Qt::red);
+    // Files that exist but cannot be decoded.
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 7919 + 13) % 251));
+    mediafixture::writeBytes("wav/rikki.wav", garbage);
+    mediafixture::writeBytes("bmp/rikki.avi", QByteArray("RIFF\x10\0\0\0AVI LIST", 16) + garbage);
 
     Application::instance()->setErrorReporter([this](const QString &caption, const QString &text) {
         ++errorBoxes_;
@@ -151,6 +157,8 @@ void TestPlayback::nothingStarted_data()
     QTest::newRow("missing file") << "puuttuu" << "wav\\puuttuu.wav" << false << Mode::mpNotReady;
     QTest::newRow("bitmap") << "bmp\\kuva.bmp" << "bmp\\kuva.bmp" << false << Mode::mpNotReady;
     QTest::newRow("sound without extension") << ".\\talo" << ".\\talo" << false << Mode::mpNotReady;
+    QTest::newRow("damaged wave") << "rikki" << "wav\\rikki.wav" << false << Mode::mpNotReady;
+    QTest::newRow("damaged video") << "bmp\\rikki.avi" << "bmp\\rikki.avi" << false << Mode::mpNotReady;
 }
 
 void TestPlayback::nothingStarted()

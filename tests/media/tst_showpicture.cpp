@@ -16,6 +16,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -109,6 +110,7 @@ void TestShowPicture::init()
     mediafixture::writeBmp("tyhjabmp.bmp", {32, 32});
     mediafixture::writeBmp("bmp/outo.xyz", {40, 30});
     mediafixture::writeBytes("bmp/rikki.bmp", QByteArray("BM") + QByteArray(200, '\x7f'));
+    mediafixture::writeBytes("bmp/rikki.avi", QByteArray("RIFF\x10\0\0\0AVI LIST", 16) + QByteArray(4000, '\x55'));
     QFile::remove("bmp/puuttuu.bmp");
 
     // As in the main window: the picture control in its panel, and the video player
@@ -187,6 +189,9 @@ void TestShowPicture::outcome_data()
                                            << designRect << cleared << "wav\\tone.wav" << false;
     QTest::newRow("video") << "kala.avi" << true << "" << panel << true << 0 << false << false << designRect
                            << emptyPicture << "bmp\\kala.avi" << true;
+    // Refused by the player, then not readable as a picture: the panel is left bare.
+    QTest::newRow("damaged video") << "rikki.avi" << true << "" << panel << true << 1 << false << true << designRect
+                                   << cleared << "bmp\\rikki.avi" << false;
 }
 
 void TestShowPicture::outcome()
@@ -223,6 +228,9 @@ void TestShowPicture::outcome()
     QCOMPARE(QSize(image_->GraphicWidth(), image_->GraphicHeight()), graphic);
     QCOMPARE(player_->FileName(), playerFile);
     QCOMPARE(player_->Mode() == Mode::mpPlaying, playerPlaying);
+    // Only a video that plays shows its surface over the panel.
+    const auto *video = panel_->findChild<QVideoWidget *>();
+    QCOMPARE(video && video->isVisible(), name == "kala.avi");
     if (!panelSize.isEmpty()) {
         // The panel is redrawn without the picture before a file is read.
         QVERIFY(!watch_->imageShownAtPaint.isEmpty());
@@ -338,8 +346,8 @@ void TestShowPicture::videoPlaysInPanel()
     };
 
     // The name as the word table gives it; asked for twice, it is closed and started again
-    // each time rather than answered from the cache.
-    QList<QPointer<QVideoWidget>> videos;
+    // each time rather than answered from the cache, on the one surface the player keeps.
+    QPointer<QVideoWidget> first;
     for (int call = 0; call < 2; ++call) {
         QCOMPARE(ShowPicture("kala.avi", image_, player_), 0);
         QCOMPARE(player_->FileName(), "bmp\\kala.avi");
@@ -347,19 +355,25 @@ void TestShowPicture::videoPlaysInPanel()
         QVERIFY(image_->isHidden());
         QVideoWidget *video = playingVideo();
         QVERIFY2(video, "no video widget above the picture control");
-        QVERIFY(!videos.contains(video));
-        for (const auto &earlier : videos)
-            QVERIFY(!earlier);
-        videos.append(video);
+        if (call == 0)
+            first = video;
+        QCOMPARE(video, first.data());
 
+        // Frames of the file, not the blank that covers the previous play's last one.
         QSignalSpy frames(video->videoSink(), &QVideoSink::videoFrameChanged);
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, waitMs);
-        QVERIFY(frames.last().at(0).value<QVideoFrame>().isValid());
+        const auto shown = [&frames] {
+            return std::count_if(frames.cbegin(), frames.cend(),
+                                 [](const QList<QVariant> &f) { return f.at(0).value<QVideoFrame>().isValid(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown() >= 2, waitMs);
     }
 
-    player_->Close();
-    QVERIFY(!videos.last());
-    QVERIFY(!panel_->findChild<QVideoWidget *>());
+    // A picture word next: the surface is hidden at once and the picture shows.
+    QCOMPARE(ShowPicture("talo", image_, player_), 0);
+    QVERIFY(first);
+    QVERIFY(!first->isVisible());
+    QVERIFY(!image_->isHidden());
+    QCOMPARE(player_->Mode(), Mode::mpNotReady);
 }
 
 TAVUKKI_TEST_MAIN(TestShowPicture)

@@ -1,6 +1,6 @@
-// The media player control on the real backend: sounds and a video made here are opened,
+// The media player control on the real backend: sounds and videos made here are opened,
 // played and closed, and the end-of-play reports, the mode and the video widget in the
-// display panel are watched.
+// display panel are watched. Files that cannot be decoded are refused at Open.
 #include "TestMain.h"
 #include "MediaFixture.h"
 
@@ -21,13 +21,23 @@ using Mode = MediaPlayer::MPModes;
 using Value = MediaPlayer::MPNotifyValues;
 
 Q_DECLARE_METATYPE(Value)
+Q_DECLARE_METATYPE(mediafixture::WaveEncoding)
 
 namespace {
 
 constexpr int waitMs = 15000;
 
+using mediafixture::WaveEncoding;
 using mediafixture::writeBytes;
 using mediafixture::writeWav;
+
+QByteArray garbage()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes.append(char((i * 7919 + 13) % 251));
+    return bytes;
+}
 
 } // namespace
 
@@ -46,6 +56,10 @@ private slots:
     void reportsEndOfPlay();
     void noReportWithoutNotify_data();
     void noReportWithoutNotify();
+    void waveEncodings_data();
+    void waveEncodings();
+    void damagedWave_data();
+    void damagedWave();
     void videoPlaysInDisplay();
 
 private:
@@ -70,14 +84,14 @@ void TestMediaPlayer::initTestCase()
     writeWav("wav/tone.wav", 1.0);
     writeWav("wav/short.wav", 0.3);
     writeWav("wav/noextension", 0.3);
-    QByteArray garbage;
-    for (int i = 0; i < 4096; ++i)
-        garbage.append(char((i * 7919 + 13) % 251));
-    writeBytes("wav/garbage.wav", garbage);
+    writeBytes("wav/garbage.wav", garbage());
+    writeBytes("bmp/garbage.avi", QByteArray("RIFF\x10\0\0\0AVI LIST", 16) + garbage());
     // A real bitmap header is not needed: the extension alone must refuse it.
     writeBytes("bmp/kuva.bmp", QByteArray("BM") + QByteArray(64, '\0'));
 
     mediafixture::writeAvi("bmp/clip.avi", 1.5, haveVideo_);
+    if (haveVideo_)
+        mediafixture::writeAvi("bmp/short.avi", 0.5, haveVideo_);
 }
 
 void TestMediaPlayer::cleanupTestCase()
@@ -114,6 +128,8 @@ void TestMediaPlayer::open_data()
     QTest::newRow("bitmap") << "bmp\\kuva.bmp" << false;
     QTest::newRow("no extension") << "wav\\noextension" << false;
     QTest::newRow("empty name completed") << "wav\\.wav" << false;
+    QTest::newRow("damaged wave") << "wav\\garbage.wav" << false;
+    QTest::newRow("damaged video") << "bmp\\garbage.avi" << false;
 }
 
 void TestMediaPlayer::open()
@@ -149,22 +165,34 @@ void TestMediaPlayer::reportsEndOfPlay_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("next");
     QTest::addColumn<QList<Value>>("expected");
 
-    QTest::newRow("ran to its end") << "wav\\tone.wav" << "" << QList<Value>{Value::nvSuccessful};
-    QTest::newRow("closed while playing") << "wav\\tone.wav" << "close" << QList<Value>{Value::nvAborted};
-    QTest::newRow("undecodable file") << "wav\\garbage.wav" << "" << QList<Value>{Value::nvFailure};
-    QTest::newRow("played again while playing")
-        << "wav\\tone.wav" << "play" << QList<Value>{Value::nvSuperseded, Value::nvSuccessful};
-    QTest::newRow("opened again while playing")
-        << "wav\\tone.wav" << "open" << QList<Value>{Value::nvAborted, Value::nvSuccessful};
+    // A wave sound on its own path, and a video on the general player, which is kept and
+    // so must not pass on what it still reports of a file it has left.
+    for (const QString file : {"wav\\tone.wav", "bmp\\clip.avi"}) {
+        const QString next = file.endsWith(".wav") ? "wav\\short.wav" : "bmp\\short.avi";
+        const auto row = [&file](const char *name) {
+            return &QTest::newRow(qPrintable(file.section('.', -1) + ": " + name));
+        };
+        *row("ran to its end") << file << "" << "" << QList<Value>{Value::nvSuccessful};
+        *row("closed while playing") << file << "close" << "" << QList<Value>{Value::nvAborted};
+        *row("played again while playing")
+            << file << "play" << "" << QList<Value>{Value::nvSuperseded, Value::nvSuccessful};
+        *row("opened again while playing")
+            << file << "open" << next << QList<Value>{Value::nvAborted, Value::nvSuccessful};
+        *row("closed, then another file") << file << "close, open" << next << QList<Value>{Value::nvAborted, Value::nvSuccessful};
+    }
 }
 
 void TestMediaPlayer::reportsEndOfPlay()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, then);
+    QFETCH(QString, next);
     QFETCH(QList<Value>, expected);
+    if (fileName.endsWith(".avi") && !haveVideo_)
+        QSKIP("ffmpeg is not installed, so there is no video to play");
 
     player_ = std::make_unique<MediaPlayer>();
     watchReports();
@@ -175,23 +203,31 @@ void TestMediaPlayer::reportsEndOfPlay()
     QCOMPARE(player_->Mode(), Mode::mpPlaying);
     QVERIFY(reports_.isEmpty());
 
-    if (fileName.endsWith("tone.wav")) {
-        // One second of sound must still be playing a moment after it started.
-        QTest::qWait(100);
-        QCOMPARE(player_->Mode(), Mode::mpPlaying);
-    }
+    // A second of sound, or a second and a half of video, must still be playing a moment
+    // after it started.
+    QTest::qWait(300);
+    QCOMPARE(player_->Mode(), Mode::mpPlaying);
 
-    if (then == "close") {
+    if (then.startsWith("close")) {
         player_->Close();
         QVERIFY(reports_.isEmpty());
         QCOMPARE(player_->Mode(), Mode::mpNotReady);
+        if (then.endsWith("open")) {
+            // Well after the close, the same player plays another file.
+            QTest::qWait(400);
+            player_->setNotify(false);
+            player_->setFileName(next);
+            player_->Open();
+            player_->setNotify(true);
+            player_->Play();
+        }
     } else if (then == "play") {
         player_->Play();
         QVERIFY(reports_.isEmpty());
         QCOMPARE(player_->Mode(), Mode::mpPlaying);
     } else if (then == "open") {
         player_->setNotify(false);
-        player_->setFileName("wav\\short.wav");
+        player_->setFileName(next);
         player_->Open();
         QVERIFY(reports_.isEmpty());
         QCOMPARE(player_->Mode(), Mode::mpStopped);
@@ -207,6 +243,74 @@ void TestMediaPlayer::reportsEndOfPlay()
     QCOMPARE(player_->hasOnNotify(), !expected.contains(Value::nvSuccessful));
     if (then != "close")
         QCOMPARE(player_->Mode(), Mode::mpStopped);
+}
+
+void TestMediaPlayer::waveEncodings_data()
+{
+    QTest::addColumn<WaveEncoding>("encoding");
+
+    QTest::newRow("8-bit PCM") << WaveEncoding{1, 8, 1, 8000};
+    QTest::newRow("16-bit PCM, stereo, 44.1 kHz") << WaveEncoding{1, 16, 2, 44100};
+    QTest::newRow("24-bit PCM") << WaveEncoding{1, 24, 1, 48000};
+    QTest::newRow("32-bit PCM, 3 channels") << WaveEncoding{1, 32, 3, 22050};
+    QTest::newRow("32-bit float") << WaveEncoding{3, 32, 2, 32000};
+    QTest::newRow("64-bit float") << WaveEncoding{3, 64, 1, 11025};
+    QTest::newRow("extensible header, 16-bit PCM") << WaveEncoding{1, 16, 2, 48000, true};
+    // Not decoded here: the general player takes it.
+    QTest::newRow("mu-law") << WaveEncoding{7, 8, 1, 8000};
+}
+
+void TestMediaPlayer::waveEncodings()
+{
+    QFETCH(WaveEncoding, encoding);
+    writeBytes("wav/encoded.wav", mediafixture::waveBytes(encoding, 0.8));
+
+    player_ = std::make_unique<MediaPlayer>();
+    watchReports();
+    player_->setFileName("wav\\encoded.wav");
+    player_->Open();
+    QCOMPARE(player_->Mode(), Mode::mpStopped);
+    player_->setNotify(true);
+    player_->Play();
+    // The sound takes its own time, with or without a sound card.
+    QTest::qWait(400);
+    QCOMPARE(player_->Mode(), Mode::mpPlaying);
+    QVERIFY(reports_.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(reports_, QList<Value>{Value::nvSuccessful}, waitMs);
+    QCOMPARE(player_->Mode(), Mode::mpStopped);
+}
+
+void TestMediaPlayer::damagedWave_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray good = mediafixture::waveBytes({}, 0.3);
+    // The chunks of a good file: RIFF header 12 bytes, "fmt " chunk 24, then "data".
+    const QByteArray header = good.left(12), fmt = good.mid(12, 24), data = good.mid(36);
+    QByteArray noChannels = good;
+    noChannels[22] = 0;
+    QByteArray badAlign = good;
+    badAlign[32] = 7;
+
+    QTest::newRow("not RIFF") << QByteArray("RIFX") + good.mid(4);
+    QTest::newRow("RIFF but not WAVE") << good.left(8) + "AVI " + good.mid(12);
+    QTest::newRow("header only") << header;
+    QTest::newRow("no data chunk") << header + fmt;
+    QTest::newRow("data before the format") << header + data + fmt;
+    QTest::newRow("format chunk cut short") << header + fmt.left(14);
+    QTest::newRow("no channels") << noChannels;
+    QTest::newRow("block size not that of a frame") << badAlign;
+}
+
+void TestMediaPlayer::damagedWave()
+{
+    QFETCH(QByteArray, bytes);
+    writeBytes("wav/damaged.wav", bytes);
+
+    player_ = std::make_unique<MediaPlayer>();
+    player_->setFileName("wav\\damaged.wav");
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player_->Open());
+    QCOMPARE(player_->Mode(), Mode::mpNotReady);
 }
 
 void TestMediaPlayer::noReportWithoutNotify_data()
@@ -265,18 +369,26 @@ void TestMediaPlayer::videoPlaysInDisplay()
     QCOMPARE(player_->Mode(), Mode::mpPlaying);
     QVERIFY(frames.last().at(0).value<QVideoFrame>().isValid());
 
+    // Closed, the surface is hidden and kept, and shows nothing more of the file.
     player_->Close();
-    QVERIFY(!video);
-    QVERIFY(!panel.findChild<QVideoWidget *>());
-    const auto framesAtClose = frames.count();
+    QVERIFY(video);
+    QVERIFY(!video->isVisible());
+    QCOMPARE(panel.findChildren<QVideoWidget *>().size(), 1);
     QTest::qWait(500);
-    QCOMPARE(frames.count(), framesAtClose);
+    QVERIFY(!video->isVisible());
+    QVERIFY(!video->videoSink()->videoFrame().isValid());
 
-    // A player that goes away with a video open takes its widget with it.
+    // Opened again, the same surface shows the file from its start.
+    frames.clear();
     player_->Open();
+    QCOMPARE(panel.findChildren<QVideoWidget *>(), QList<QVideoWidget *>{video.data()});
+    QVERIFY(video->isVisible());
     player_->Play();
-    QVERIFY(panel.findChild<QVideoWidget *>());
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, waitMs);
+
+    // A player that goes away takes its widget with it.
     player_.reset();
+    QVERIFY(!video);
     QVERIFY(!panel.findChild<QVideoWidget *>());
 }
 
