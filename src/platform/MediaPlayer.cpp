@@ -137,6 +137,12 @@ void MediaPlayer::prepareVideo()
 
 void MediaPlayer::Open()
 {
+    openFile();
+    emit opened();
+}
+
+void MediaPlayer::openFile()
+{
     if (playing_)
         endPlay(notify_ ? MPNotifyValues::nvSuperseded : MPNotifyValues::nvAborted);
     closeRoute();

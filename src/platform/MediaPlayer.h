@@ -67,11 +67,16 @@ public:
     // Returns at once: a video is paused and hidden, and let go of a moment later.
     void Close();
 
+signals:
+    // A file has opened and can be played.
+    void opened();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class Route { None, Wave, General };
+    void openFile();
 
     void endPlay(MPNotifyValues how);
     void postReport(MPNotifyValues how);

@@ -109,16 +109,11 @@ private:
 class OpenCount : public QObject
 {
 public:
-    explicit OpenCount(MediaPlayer *player) : QObject(player) { player->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    explicit OpenCount(MediaPlayer *player) : QObject(player)
     {
-        if (event->type() == QEvent::ChildAdded && !static_cast<QChildEvent *>(event)->child()->isWidgetType())
-            ++count;
-        return false;
+        connect(player, &MediaPlayer::opened, this, [this] { ++count; });
     }
+    int count = 0;
 };
 
 // The point of the target nearest its bottom right corner where a click lands on the
