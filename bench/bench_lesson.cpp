@@ -24,7 +24,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -303,10 +305,20 @@ private slots:
         TFormTavukki form;
         form.seedRandom(1);
         QCOMPARE(form.SelectLetter('k'), qint16(0));
+        int touches = 0;
         const int runs = rows >= 100000 ? 15 : 40;
-        const double ms = medianMs([&] { form.SelectLetter('k'); }, runs);
         const double floor = countFloorMs(file, runs);
-        report(QTest::currentDataTag(), ms, "ms", floor, "bare SQLite count");
+        // A repeated key finds its rows kept; a key after any change of the file reads them.
+        const double cold = medianMs(
+            [&] {
+                const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++touches, 0}};
+                utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+                form.SelectLetter('k');
+            },
+            runs);
+        report(QTest::currentDataTag(), cold, "ms", floor, "bare SQLite count");
+        const double warm = medianMs([&] { form.SelectLetter('k'); }, runs);
+        report("  the same key again, file unchanged", warm, "ms", floor, "bare SQLite count");
     }
 
     // A letter key through the real window to the word shown, on a large table without

@@ -8,10 +8,13 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 Field::Field(Query *query, QString name, FieldType type, int size, QString displayLabel, int displayWidth,
              bool visible)
@@ -218,7 +221,92 @@ std::vector<int> fieldColumns(sqlite3_stmt *stmt, const std::vector<std::unique_
     return columnOf;
 }
 
+// What tells one state of a database file from another without reading it: the file's
+// identity, size and modification time, and the change counter that SQLite raises in the
+// header at every committed write. A file in write-ahead-log mode keeps its changes beside
+// it and does not always raise the counter, so it never gets a stamp, nor does a file
+// with a journal left by a writer that did not finish.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    QByteArray counter;
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+std::optional<FileStamp> stampOf(const QString &file)
+{
+    const QString host = paths::resolve(file);
+    struct stat info;
+    if (::stat(QFile::encodeName(host).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (QFileInfo::exists(host + QStringLiteral("-wal")) || QFileInfo::exists(host + QStringLiteral("-journal")))
+        return std::nullopt;
+    QFile in(host);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = in.read(100);
+    if (header.size() < 100 || !header.startsWith("SQLite format 3") || header[18] != 1 || header[19] != 1)
+        return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size,
+                     qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, header.mid(24, 4)};
+}
+
 } // namespace
+
+// A letter key runs the same few queries again and again; on a table without an index each
+// would be a pass over every row. Their keys are kept for as long as the file's stamp is
+// unchanged, and all of them are dropped at the first sign of a change.
+struct Query::KeyCache
+{
+    struct Entry
+    {
+        QString sql;
+        QVariantList params;
+        std::vector<qint64> keys;
+    };
+    // Enough for every letter of an alphabet; a few megabytes of keys at the most.
+    static constexpr size_t maxEntries = 64;
+    static constexpr size_t maxKeys = 1 << 20;
+
+    std::optional<FileStamp> stamp;
+    std::vector<Entry> entries;
+    size_t keyCount = 0;
+
+    const std::vector<qint64> *find(const std::optional<FileStamp> &now, const QString &sql, const QVariantList &params)
+    {
+        if (!now || now != stamp) {
+            clear();
+            stamp = now;
+            return nullptr;
+        }
+        for (const Entry &entry : entries)
+            if (entry.sql == sql && entry.params == params)
+                return &entry.keys;
+        return nullptr;
+    }
+
+    void keep(const QString &sql, const QVariantList &params, const std::vector<qint64> &keys)
+    {
+        if (!stamp || keys.size() > maxKeys)
+            return;
+        while (!entries.empty() && (entries.size() >= maxEntries || keyCount + keys.size() > maxKeys)) {
+            keyCount -= entries.front().keys.size();
+            entries.erase(entries.begin());
+        }
+        entries.push_back({sql, params, keys});
+        keyCount += keys.size();
+    }
+
+    void clear()
+    {
+        entries.clear();
+        keyCount = 0;
+    }
+};
 
 struct Query::OpenFile
 {
@@ -232,14 +320,15 @@ struct Query::OpenFile
 void Query::readResult()
 {
     const TableQuery query = parseQuery(SQL.Text());
+    // Stamped before the file is opened: a change made while it is read shows next time.
+    const std::optional<FileStamp> stamp = stampOf(databaseName_);
     auto file = std::make_unique<OpenFile>(databaseName_);
     std::vector<qint64> result;
     sqlite3_create_function(file->db.get(), "tavukki_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &result, nullptr,
                             gatherKey, gatheredKeys);
-    Statement keys(file->db.get(),
-                   QStringLiteral("select tavukki_keys(rowid) from %1%2")
-                       .arg(query.table, query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition),
-                   databaseName_);
+    const QString keysSql = QStringLiteral("select tavukki_keys(rowid) from %1%2")
+                                .arg(query.table, query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition);
+    Statement keys(file->db.get(), keysSql, databaseName_);
     for (int i = 0; i < Params.size(); ++i)
         bind(keys.get(), i + 1, Params[i]);
     // The columns are checked before any row is read, also for an empty result.
@@ -248,14 +337,22 @@ void Query::readResult()
     file->end = std::make_unique<Statement>(file->db.get(), QStringLiteral("commit"), databaseName_);
     file->columnOf = fieldColumns(file->row->get(), fields_);
 
-    int rc;
-    while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
+    if (!keyCache_)
+        keyCache_ = std::make_unique<KeyCache>();
+    if (const std::vector<qint64> *kept = keyCache_->find(stamp, keysSql, Params)) {
+        result = *kept;
+    } else {
+        int rc;
+        while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            throw EDBEngineError(
+                QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(file->db.get()))));
+        sortKeys(result);
+        // The pages of the pass are not wanted again while the result is open.
+        sqlite3_db_release_memory(file->db.get());
+        keyCache_->keep(keysSql, Params, result);
     }
-    if (rc != SQLITE_DONE)
-        throw EDBEngineError(QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(file->db.get()))));
-    sortKeys(result);
-    // The pages of the pass are not wanted again while the result is open.
-    sqlite3_db_release_memory(file->db.get());
 
     file_ = std::move(file);
     keys_ = std::move(result);

@@ -108,6 +108,7 @@ signals:
 
 private:
     struct OpenFile;
+    struct KeyCache;
 
     void readResult();
     void readWindow(int first, int count) const;
@@ -119,6 +120,8 @@ private:
     // The file of the open result, and its rows' keys in stored order.
     std::unique_ptr<OpenFile> file_;
     std::vector<qint64> keys_;
+    // Keys of earlier results, kept only while the file is provably the same.
+    std::unique_ptr<KeyCache> keyCache_;
     // Rows windowStart_ onwards; a row gone from the file is an empty list.
     mutable int windowStart_ = 0;
     mutable std::vector<QStringList> window_;

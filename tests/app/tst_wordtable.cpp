@@ -270,6 +270,24 @@ private slots:
         query.Open();
         QCOMPARE(query.RecordCount(), 1);
         QCOMPARE(f.sana->AsString(), QStringLiteral("korppu"));
+
+        // Another file of the same size written over this one in place, at once.
+        {
+            LessonFixture other({{"K", 1, "kissa", "", ""}, {"K", 1, "kala", "", ""}});
+            QFile from(other.path(QStringLiteral("tavuk.sqlite")));
+            QVERIFY(from.open(QIODevice::ReadOnly));
+            const QByteArray bytes = from.readAll();
+            QCOMPARE(bytes.size(), QFileInfo(lesson.path(QStringLiteral("tavuk.sqlite"))).size());
+            query.Close();
+            query.Open();
+            QFile to(lesson.path(QStringLiteral("tavuk.sqlite")));
+            QVERIFY(to.open(QIODevice::ReadWrite));
+            QCOMPARE(to.write(bytes), bytes.size());
+        }
+        query.Close();
+        query.Open();
+        QCOMPARE(query.RecordCount(), 2);
+        QCOMPARE(f.sana->AsString(), QStringLiteral("kissa"));
     }
 
     void changesAreReported()
