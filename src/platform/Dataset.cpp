@@ -257,6 +257,18 @@ std::optional<FileStamp> stampOf(const QString &file)
 
 } // namespace
 
+struct Query::OpenFile
+{
+    explicit OpenFile(const QString &file) : name(file), db(file) {}
+    QString name;
+    Connection db;
+    // The table the row statements read.
+    QString table;
+    // A window is read in one read transaction, not one for each row.
+    std::unique_ptr<Statement> begin, row, end;
+    std::vector<int> columnOf;
+};
+
 // A letter key runs the same few queries again and again; on a table without an index each
 // would be a pass over every row. Their keys are kept for as long as the file's stamp is
 // unchanged, and all of them are dropped at the first sign of a change.
@@ -275,14 +287,23 @@ struct Query::KeyCache
     std::optional<FileStamp> stamp;
     std::vector<Entry> entries;
     size_t keyCount = 0;
+    // The connection of the last closed result, opened on the file as the stamp says.
+    std::unique_ptr<OpenFile> spare;
 
-    const std::vector<qint64> *find(const std::optional<FileStamp> &now, const QString &sql, const QVariantList &params)
+    // Whether the file is as it was stamped last; if not, all that was kept goes.
+    bool sameFile(const std::optional<FileStamp> &now)
     {
-        if (!now || now != stamp) {
-            clear();
-            stamp = now;
-            return nullptr;
-        }
+        if (now && now == stamp)
+            return true;
+        entries.clear();
+        keyCount = 0;
+        spare.reset();
+        stamp = now;
+        return false;
+    }
+
+    const std::vector<qint64> *find(const QString &sql, const QVariantList &params) const
+    {
         for (const Entry &entry : entries)
             if (entry.sql == sql && entry.params == params)
                 return &entry.keys;
@@ -300,21 +321,6 @@ struct Query::KeyCache
         entries.push_back({sql, params, keys});
         keyCount += keys.size();
     }
-
-    void clear()
-    {
-        entries.clear();
-        keyCount = 0;
-    }
-};
-
-struct Query::OpenFile
-{
-    explicit OpenFile(const QString &file) : db(file) {}
-    Connection db;
-    // A window is read in one read transaction, not one for each row.
-    std::unique_ptr<Statement> begin, row, end;
-    std::vector<int> columnOf;
 };
 
 void Query::readResult()
@@ -322,7 +328,12 @@ void Query::readResult()
     const TableQuery query = parseQuery(SQL.Text());
     // Stamped before the file is opened: a change made while it is read shows next time.
     const std::optional<FileStamp> stamp = stampOf(databaseName_);
-    auto file = std::make_unique<OpenFile>(databaseName_);
+    if (!keyCache_)
+        keyCache_ = std::make_unique<KeyCache>();
+    const bool sameFile = keyCache_->sameFile(stamp);
+    std::unique_ptr<OpenFile> file = sameFile ? std::move(keyCache_->spare) : nullptr;
+    if (!file || file->name != databaseName_)
+        file = std::make_unique<OpenFile>(databaseName_);
     std::vector<qint64> result;
     sqlite3_create_function(file->db.get(), "tavukki_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &result, nullptr,
                             gatherKey, gatheredKeys);
@@ -332,14 +343,15 @@ void Query::readResult()
     for (int i = 0; i < Params.size(); ++i)
         bind(keys.get(), i + 1, Params[i]);
     // The columns are checked before any row is read, also for an empty result.
-    file->row = std::make_unique<Statement>(file->db.get(), rowSql(query.table), databaseName_);
-    file->begin = std::make_unique<Statement>(file->db.get(), QStringLiteral("begin"), databaseName_);
-    file->end = std::make_unique<Statement>(file->db.get(), QStringLiteral("commit"), databaseName_);
+    if (file->table != query.table) {
+        file->row = std::make_unique<Statement>(file->db.get(), rowSql(query.table), databaseName_);
+        file->begin = std::make_unique<Statement>(file->db.get(), QStringLiteral("begin"), databaseName_);
+        file->end = std::make_unique<Statement>(file->db.get(), QStringLiteral("commit"), databaseName_);
+        file->table = query.table;
+    }
     file->columnOf = fieldColumns(file->row->get(), fields_);
 
-    if (!keyCache_)
-        keyCache_ = std::make_unique<KeyCache>();
-    if (const std::vector<qint64> *kept = keyCache_->find(stamp, keysSql, Params)) {
+    if (const std::vector<qint64> *kept = sameFile ? keyCache_->find(keysSql, Params) : nullptr) {
         result = *kept;
     } else {
         int rc;
@@ -414,6 +426,9 @@ void Query::readCurrent()
 
 void Query::clearResult()
 {
+    // A file that has not changed is opened again at once by the next query.
+    if (file_ && keyCache_)
+        keyCache_->spare = std::move(file_);
     file_.reset();
     std::vector<qint64>().swap(keys_);
     std::vector<QStringList>().swap(window_);
