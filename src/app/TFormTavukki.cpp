@@ -409,29 +409,36 @@ void TFormTavukki::alignPanels()
     setAlign(PanelOptiot, Align::Client);
 }
 
+// Every handler is guarded here, where it is connected, and nowhere else: an error that
+// escapes it ends that handler and shows the error box, or, inside Application::relay(),
+// goes back to the code whose change ran the handler. The controls raise their events
+// unguarded; Qt's own buttons and boxes could not guard theirs.
 void TFormTavukki::wire()
 {
+    // Takes as many of the signal's arguments as the handler's lambda does.
     const auto guarded = [](auto handler) {
-        return [handler] { Application::guard(handler); };
+        return [handler](auto &&...args) -> decltype(handler(args...)) {
+            Application::guard([&] { handler(args...); });
+        };
     };
-    connect(this, &Form::KeyPress, this, [this](char &key) { FormKeyPress(this, key); });
-    connect(this, &Form::Close, this, [this](CloseAction &action) { FormClose(this, action); });
+    connect(this, &Form::KeyPress, this, guarded([this](char &key) { FormKeyPress(this, key); }));
+    connect(this, &Form::Close, this, guarded([this](CloseAction &action) { FormClose(this, action); }));
     connect(this, &Form::Click, this, guarded([this] { ButtonIsonaClick(this); }));
     connect(ButtonIsona, &QPushButton::clicked, this, guarded([this] { ButtonIsonaClick(ButtonIsona); }));
     connect(ButtonPienena, &QPushButton::clicked, this, guarded([this] { ButtonIsonaClick(ButtonPienena); }));
     connect(DBGridTavukki, &DBGrid::DblClick, this, guarded([this] { DBGridTavukkiDblClick(DBGridTavukki); }));
     connect(DataSourceTavukki, &DataSource::DataChange, this,
-            [this](Field *field) { Application::guard([&] { DataSourceTavukkiDataChange(DataSourceTavukki, field); }); });
+            guarded([this](Field *field) { DataSourceTavukkiDataChange(DataSourceTavukki, field); }));
     connect(CheckBoxValilyontiArpoo, &QCheckBox::toggled, this,
             guarded([this] { CheckBoxValilyontiArpooClick(CheckBoxValilyontiArpoo); }));
     connect(ButtonOptiot, &QPushButton::clicked, this, guarded([this] { ButtonOptiotClick(ButtonOptiot); }));
     connect(ButtonOptiotOK, &QPushButton::clicked, this, guarded([this] { ButtonOptiotOKClick(ButtonOptiotOK); }));
     connect(TabbedNotebookOhjaimet, &TabbedNotebook::Exit, this,
             guarded([this] { ButtonOptiotOKClick(TabbedNotebookOhjaimet); }));
-    connect(TabbedNotebookOhjaimet, &TabbedNotebook::Change, this, [this](int newTab, bool &allowChange) {
-        TabbedNotebookOhjaimetChange(TabbedNotebookOhjaimet, newTab, allowChange);
-    });
-    connect(MaskEditFont, &MaskEdit::Change, this, [this] { MaskEditFontChange(MaskEditFont); });
+    connect(TabbedNotebookOhjaimet, &TabbedNotebook::Change, this, guarded([this](int newTab, bool &allowChange) {
+                TabbedNotebookOhjaimetChange(TabbedNotebookOhjaimet, newTab, allowChange);
+            }));
+    connect(MaskEditFont, &MaskEdit::Change, this, guarded([this] { MaskEditFontChange(MaskEditFont); }));
     connect(CheckBoxIsotkirjaimet, &QCheckBox::toggled, this,
             guarded([this] { CheckBoxIsotkirjaimetClick(CheckBoxIsotkirjaimet); }));
     connect(PanelSana, &Panel::Resize, this, guarded([this] { PanelSanaResize(PanelSana); }));

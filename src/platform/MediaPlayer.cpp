@@ -10,7 +10,6 @@
 // into a fake sink of its own, again in real time.
 #include "platform/MediaPlayer.h"
 
-#include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
@@ -187,9 +186,9 @@ void MediaPlayer::postReport(MPNotifyValues how)
             notifyValue_ = how;
             if (!onNotify_)
                 return;
-            // A copy: the handler may clear itself while it runs.
+            // A copy: the handler may clear itself while it runs. Whoever sets it guards it.
             const auto handler = onNotify_;
-            Application::guard(handler);
+            handler();
         },
         Qt::QueuedConnection);
 }
