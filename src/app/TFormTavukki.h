@@ -134,6 +134,8 @@ private:
     qint16 present(const PresentationSet &set);
 
     // settings/Options.cpp
+    struct OptionTable;
+    OptionTable optionTable();
     std::unique_ptr<IniFile> settingsFile() const;
 
     // The components, in declaration order.
