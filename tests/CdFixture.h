@@ -4,6 +4,7 @@
 // one that keeps what it plays: the machines the tests run on have no sound card.
 #pragma once
 
+#include "FixtureCheck.h"
 #include "platform/CdAudio.h"
 
 #include <QByteArray>
@@ -72,8 +73,8 @@ inline void writeImage(const QString &folder, const QList<Track> &tracks)
     }
     const auto put = [&](const QString &name, const QByteArray &bytes) {
         QFile file(QDir(folder).filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
+        FIXTURE_VERIFY(file.open(QIODevice::WriteOnly));
+        FIXTURE_COMPARE(file.write(bytes), bytes.size());
     };
     put(QStringLiteral("disc.bin"), bin);
     put(QStringLiteral("disc.cue"), cue);

@@ -1,7 +1,9 @@
 // Media files for tests, made on the spot: a tone as a WAV file of any length and encoding,
 // a plain BMP picture, and a short MJPEG video as an AVI file made with ffmpeg when it is
-// installed.
+// installed. A file that cannot be made ends the test (see FixtureCheck.h).
 #pragma once
+
+#include "FixtureCheck.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -21,8 +23,8 @@ namespace mediafixture {
 inline void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile out(path);
-    QVERIFY2(out.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(out.write(bytes), bytes.size());
+    FIXTURE_VERIFY2(out.open(QIODevice::WriteOnly), qPrintable(path));
+    FIXTURE_COMPARE(out.write(bytes), bytes.size());
 }
 
 // A mono 16-bit PCM WAV of a tone at 16 kHz.
@@ -140,7 +142,7 @@ inline QByteArray bmpBytes(QSize size, QColor colour = Qt::darkGreen)
 inline void writeBmp(const QString &path, QSize size, QColor colour = Qt::darkGreen)
 {
     const QByteArray bytes = bmpBytes(size, colour);
-    QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+    FIXTURE_VERIFY2(!bytes.isEmpty(), qPrintable(path));
     writeBytes(path, bytes);
 }
 
@@ -156,8 +158,8 @@ inline void writeAvi(const QString &path, double seconds, bool &made)
     process.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                            QStringLiteral("testsrc=size=64x48:rate=10:duration=%1").arg(seconds), "-c:v",
                            "mjpeg", path});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
+    FIXTURE_VERIFY(process.waitForFinished(60000));
+    FIXTURE_COMPARE(process.exitCode(), 0);
     made = true;
 }
 

@@ -1,10 +1,13 @@
 // main() for a test: the primer's own application object (its error box can be watched),
-// on the offscreen platform unless the environment says otherwise.
+// on the offscreen platform unless the environment says otherwise. A fixture that fails
+// throws (see FixtureCheck.h); the run then ends with the exception's text and fails.
 #pragma once
 
 #include "platform/Application.h"
 #include "platform/MediaPlayer.h"
 #include <QTest>
+#include <cstdio>
+#include <exception>
 
 #define TAVUKKI_TEST_MAIN(TestClass)                                  \
     int main(int argc, char **argv)                                   \
@@ -17,5 +20,11 @@
             qWarning("error box %s: %s", qPrintable(caption), qPrintable(text)); \
         });                                                           \
         TestClass test;                                               \
-        return QTest::qExec(&test, argc, argv);                       \
+        /* Qt Test marks the function an exception left as failed and throws it on. */ \
+        try {                                                         \
+            return QTest::qExec(&test, argc, argv);                   \
+        } catch (const std::exception &error) {                       \
+            std::fprintf(stderr, "FAIL!  : %s\n", error.what());      \
+            return 1;                                                 \
+        }                                                             \
     }

@@ -49,6 +49,26 @@ int measuredTextHeight()
     return QFontMetrics(font).height();
 }
 
+void named(QObject *component, const char *name)
+{
+    component->setObjectName(QString::fromLatin1(name));
+}
+
+// Black text on a control whatever the desktop's palette says.
+void blackText(QWidget *control)
+{
+    QPalette p = control->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::black);
+    control->setPalette(p);
+}
+
+void growToCaption(QWidget *control)
+{
+    control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
+
 } // namespace
 
 TFormTavukki::TFormTavukki(Options options)
@@ -94,7 +114,42 @@ void TFormTavukki::place(QWidget *control, int left, int top, int width, int hei
     control->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
 }
 
+// The window is built in design order: parents before children, a later sibling above an
+// earlier one, and the non-visual components after the panels. Each builder makes one
+// area of the window; their order is that order.
 void TFormTavukki::build()
+{
+    buildWindow();
+    buildControlPanels();
+    buildNotebook();
+    buildDatabasePage();
+    buildOptionsPage();
+    buildLetterPanel();
+    buildPicturePanel();
+    buildWordPanel();
+    buildDataComponents();
+    buildPopupMenu();
+    resolveReferences();
+    fitCaptions();
+    alignPanels();
+}
+
+template <class T> T *TFormTavukki::designed(T *control, const char *name, int left, int top, int width, int height) const
+{
+    named(control, name);
+    place(control, left, top, width, height);
+    return control;
+}
+
+QCheckBox *TFormTavukki::checkBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
+                                  int width, bool checked) const
+{
+    auto box = designed(new QCheckBox(caption, parent), name, left, top, width, 17);
+    box->setChecked(checked);
+    return box;
+}
+
+void TFormTavukki::buildWindow()
 {
     setObjectName(QStringLiteral("FormTavukki"));
     setWindowTitle(QStringLiteral("Win Tavukki"));
@@ -105,23 +160,12 @@ void TFormTavukki::build()
     resize(scaled(800), scaled(600));
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+}
 
-    const auto name = [](QObject *o, const char *n) { o->setObjectName(QString::fromLatin1(n)); };
-    // A control with its component name and its design place and size.
-    const auto designed = [&](auto *control, const char *n, int left, int top, int width, int height) {
-        name(control, n);
-        place(control, left, top, width, height);
-        return control;
-    };
-    const QPalette::ColorRole text = QPalette::WindowText;
-    const auto black = [text](QWidget *w) {
-        QPalette p = w->palette();
-        p.setColor(text, Qt::black);
-        p.setColor(QPalette::Text, Qt::black);
-        p.setColor(QPalette::ButtonText, Qt::black);
-        w->setPalette(p);
-    };
-
+// The sound player beneath the panels, and the panels of the upper left with the Options
+// button and the video player that the notebook covers.
+void TFormTavukki::buildControlPanels()
+{
     MediaPlayerWav = designed(new MediaPlayer(this), "MediaPlayerWav", 0, 0, 253, 30);
     MediaPlayerWav->hide();
 
@@ -137,111 +181,77 @@ void TFormTavukki::build()
 
     MediaPlayerAvi = designed(new MediaPlayer(PanelOhjaimet), "MediaPlayerAvi", 116, 0, 253, 20);
     MediaPlayerAvi->hide();
+}
 
+void TFormTavukki::buildNotebook()
+{
     // Created after the Options button so that it lies above it.
     TabbedNotebookOhjaimet = new TabbedNotebook(PanelOhjaimet);
-    name(TabbedNotebookOhjaimet, "TabbedNotebookOhjaimet");
+    named(TabbedNotebookOhjaimet, "TabbedNotebookOhjaimet");
     TabbedNotebookOhjaimet->setFont(designFont(QStringLiteral("Arial"), 11));
     TabbedNotebookOhjaimet->setTabFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     TabbedNotebookOhjaimet->setPageInsets(scaled(5), scaled(26), scaled(5), scaled(5));
     TabbedNotebookOhjaimet->setFocusPolicy(Qt::NoFocus);
-    black(TabbedNotebookOhjaimet);
+    blackText(TabbedNotebookOhjaimet);
     setAlign(TabbedNotebookOhjaimet, Align::Client);
-    QWidget *page0 = TabbedNotebookOhjaimet->addPage(QStringLiteral("Tietokanta"));
-    QWidget *page1 = TabbedNotebookOhjaimet->addPage(QStringLiteral("Optiot"));
+    TabbedNotebookOhjaimet->addPage(QStringLiteral("Tietokanta"));
+    TabbedNotebookOhjaimet->addPage(QStringLiteral("Optiot"));
+}
 
-    PanelTietokanta = designed(new Panel(page0), "PanelTietokanta", 0, 0, 332, 146);
+// The three small edits read like labels: no frame, the panel's colour, no tab stop.
+DBEdit *TFormTavukki::databaseEdit(const char *name, int left, int width, int maxLength) const
+{
+    auto edit = designed(new DBEdit(PanelTietokanta), name, left, 3, width, 19);
+    edit->setFrame(false);
+    edit->setMaxLength(maxLength);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    color::manage(edit, color::Paints::Base, true);
+    return edit;
+}
 
-    const auto smallEdit = [&](const char *n, int left, int width, int maxLength) {
-        auto edit = designed(new DBEdit(PanelTietokanta), n, left, 3, width, 19);
-        edit->setFrame(false);
-        edit->setMaxLength(maxLength);
-        edit->setFocusPolicy(Qt::ClickFocus);
-        color::manage(edit, color::Paints::Base, true);
-        return edit;
-    };
-    DBEditKirjain = smallEdit("DBEditKirjain", 8, 17, 3);
-    DBEditWavNimi = smallEdit("DBEditWavNimi", 32, 65, 20);
-    DBEditBmpNimi = smallEdit("DBEditBmpNimi", 97, 65, 20);
+void TFormTavukki::buildDatabasePage()
+{
+    PanelTietokanta = designed(new Panel(TabbedNotebookOhjaimet->page(0)), "PanelTietokanta", 0, 0, 332, 146);
+
+    DBEditKirjain = databaseEdit("DBEditKirjain", 8, 17, 3);
+    DBEditWavNimi = databaseEdit("DBEditWavNimi", 32, 65, 20);
+    DBEditBmpNimi = databaseEdit("DBEditBmpNimi", 97, 65, 20);
 
     DBGridTavukki = designed(new DBGrid(PanelTietokanta), "DBGridTavukki", -1, 16, 177, 127);
     DBGridTavukki->setFrameShape(QFrame::NoFrame);
     DBGridTavukki->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     DBGridTavukki->verticalHeader()->setFont(designFont(QStringLiteral("System"), 13));
-    black(DBGridTavukki);
+    blackText(DBGridTavukki);
     color::manage(DBGridTavukki, color::Paints::Base, true);
 
     MediaPlayerCD = designed(new CDPlayerBar(PanelTietokanta), "MediaPlayerCD", 192, 1, 141, 20);
     // The bar's hint is kept for assistive tools but never pops up: hints are off for the
     // bar and the window, and a tool tip would show at every hover.
     MediaPlayerCD->setAccessibleDescription(QStringLiteral("Tästä voit laittaa CD-levyn soimaan"));
+}
 
-    PanelOptiot = designed(new Panel(page1), "PanelOptiot", 0, 0, 332, 146);
+void TFormTavukki::buildOptionsPage()
+{
+    PanelOptiot = designed(new Panel(TabbedNotebookOhjaimet->page(1)), "PanelOptiot", 0, 0, 332, 146);
     PanelOptiot->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
-    black(PanelOptiot);
+    blackText(PanelOptiot);
 
-    GroupBoxNakyy = designed(new QGroupBox(QStringLiteral("Näkyy"), PanelOptiot), "GroupBoxNakyy", 0, 0, 121, 145);
+    buildPresentationSets();
+    buildLevelRange();
 
-    const auto groupLabel = [&](const char *n, const QString &caption, int left, int width) {
-        return designed(new Label(caption, GroupBoxNakyy), n, left, 16, width, 13);
-    };
-    const auto checkBox = [&](QWidget *parent, const char *n, const QString &caption, int left, int top, int width,
-                              bool checked) {
-        auto box = designed(new QCheckBox(caption, parent), n, left, top, width, 17);
-        box->setChecked(checked);
-        return box;
-    };
-    const auto groupBox = [&](const char *n, const QString &caption, int left, int top, int width) {
-        return checkBox(GroupBoxNakyy, n, caption, left, top, width, true);
-    };
-    LabelEnsin = groupLabel("LabelEnsin", QStringLiteral("Ensin"), 8, 26);
-    CheckBoxKuva = groupBox("CheckBoxKuva", QStringLiteral("&Kuva"), 8, 32, 105);
-    CheckBoxAani = groupBox("CheckBoxAani", QStringLiteral("&Ääni"), 8, 48, 105);
-    CheckBoxSana = groupBox("CheckBoxSana", QStringLiteral("&Sana"), 8, 64, 105);
-    CheckBoxIsoKirjain = groupBox("CheckBoxIsoKirjain", QStringLiteral("Iso kir&jain"), 8, 80, 105);
-    CheckBoxPieniKirjain = groupBox("CheckBoxPieniKirjain", QStringLiteral("&Pieni kirjain"), 8, 96, 105);
-    LabelJalkeen = groupLabel("LabelJalkeen", QStringLiteral("Jälkeen"), 80, 37);
-    CheckBoxKuva2 = groupBox("CheckBoxKuva2", QStringLiteral(" "), 88, 32, 25);
-    CheckBoxAani2 = groupBox("CheckBoxAani2", QStringLiteral(" "), 89, 49, 25);
-    CheckBoxSana2 = groupBox("CheckBoxSana2", QStringLiteral(" "), 88, 64, 25);
-    CheckBoxIsokirjain2 = groupBox("CheckBoxIsokirjain2", QStringLiteral(" "), 88, 80, 25);
-    CheckBoxPieniKirjain2 = groupBox("CheckBoxPieniKirjain2", QStringLiteral(" "), 88, 96, 25);
-
-    const QFont optionFont = designFont(QStringLiteral("MS Sans Serif"), 11);
-    const auto levelBox = [&](const char *n, int left, const QString &value) {
-        auto combo = designed(new QComboBox(PanelOptiot), n, left, 0, 49, 21);
-        combo->setEditable(true);
-        for (int level = 1; level <= 20; ++level)
-            combo->addItem(QString::number(level));
-        combo->setEditText(value);
-        combo->setFont(optionFont);
-        black(combo);
-        return combo;
-    };
-    LabelTasoText = designed(new Label(QStringLiteral("Tas&o"), PanelOptiot), "LabelTasoText", 131, 4, 24, 13);
-    LabelTasoText->setFont(optionFont);
-    ComboBoxTaso = levelBox("ComboBoxTaso", 174, QStringLiteral("1"));
-    LabelTasoText->setFocusControl(ComboBoxTaso);
-
-    Label_ = designed(new Label(QStringLiteral("-"), PanelOptiot), "Label_", 230, -2, 17, 25);
-    Label_->setFont(designFont(QStringLiteral("MS Sans Serif"), 19, true));
-    ComboBoxTaso2 = levelBox("ComboBoxTaso2", 254, QStringLiteral("9"));
-
-    CheckBoxIsotkirjaimet = checkBox(PanelOptiot, "CheckBoxIsotkirjaimet", QStringLiteral("&Isot kirjaimet"), 134, 30, 81, true);
+    CheckBoxIsotkirjaimet =
+        checkBox(PanelOptiot, "CheckBoxIsotkirjaimet", QStringLiteral("&Isot kirjaimet"), 134, 30, 81, true);
 
     LabelFont = designed(new Label(QStringLiteral("&Fonttikoko"), PanelOptiot), "LabelFont", 240, 34, 50, 13);
     MaskEditFont = designed(new MaskEdit(PanelOptiot), "MaskEditFont", 296, 30, 33, 21);
     MaskEditFont->setText(QStringLiteral("140"));
     LabelFont->setFocusControl(MaskEditFont);
 
-    const auto optionBox = [&](const char *n, const QString &caption, int left, int top, int width, bool checked) {
-        return checkBox(PanelOptiot, n, caption, left, top, width, checked);
-    };
-    CheckBoxTietokanta = optionBox("CheckBoxTietokanta", QStringLiteral("&Tietokanta"), 134, 46, 81, true);
-    CheckBoxKysymys = optionBox("CheckBoxKysymys", QStringLiteral("Sanotaan k&ysymys"), 134, 62, 113, true);
-    CheckBoxHyva = optionBox("CheckBoxHyva", QStringLiteral("Sanotaan &hyvä"), 134, 80, 106, true);
+    CheckBoxTietokanta = checkBox(PanelOptiot, "CheckBoxTietokanta", QStringLiteral("&Tietokanta"), 134, 46, 81, true);
+    CheckBoxKysymys = checkBox(PanelOptiot, "CheckBoxKysymys", QStringLiteral("Sanotaan k&ysymys"), 134, 62, 113, true);
+    CheckBoxHyva = checkBox(PanelOptiot, "CheckBoxHyva", QStringLiteral("Sanotaan &hyvä"), 134, 80, 106, true);
     CheckBoxValilyontiArpoo =
-        optionBox("CheckBoxValilyontiArpoo", QStringLiteral("&Välilyönti arpoo"), 135, 108, 112, false);
+        checkBox(PanelOptiot, "CheckBoxValilyontiArpoo", QStringLiteral("&Välilyönti arpoo"), 135, 108, 112, false);
 
     EditArvottavat = designed(new Edit(PanelOptiot), "EditArvottavat", 133, 125, 130, 21);
     EditArvottavat->setUpperCase(true);
@@ -249,25 +259,80 @@ void TFormTavukki::build()
 
     ButtonOptiotOK = designed(new QPushButton(QStringLiteral("OK"), PanelOptiot), "ButtonOptiotOK", 271, 121, 57, 25);
     setDefaultButton(ButtonOptiotOK);
+}
 
+// The group box of the first set and the after set, a column of five boxes each.
+void TFormTavukki::buildPresentationSets()
+{
+    GroupBoxNakyy = designed(new QGroupBox(QStringLiteral("Näkyy"), PanelOptiot), "GroupBoxNakyy", 0, 0, 121, 145);
+    QGroupBox *const group = GroupBoxNakyy;
+
+    LabelEnsin = designed(new Label(QStringLiteral("Ensin"), group), "LabelEnsin", 8, 16, 26, 13);
+    CheckBoxKuva = checkBox(group, "CheckBoxKuva", QStringLiteral("&Kuva"), 8, 32, 105, true);
+    CheckBoxAani = checkBox(group, "CheckBoxAani", QStringLiteral("&Ääni"), 8, 48, 105, true);
+    CheckBoxSana = checkBox(group, "CheckBoxSana", QStringLiteral("&Sana"), 8, 64, 105, true);
+    CheckBoxIsoKirjain = checkBox(group, "CheckBoxIsoKirjain", QStringLiteral("Iso kir&jain"), 8, 80, 105, true);
+    CheckBoxPieniKirjain = checkBox(group, "CheckBoxPieniKirjain", QStringLiteral("&Pieni kirjain"), 8, 96, 105, true);
+
+    LabelJalkeen = designed(new Label(QStringLiteral("Jälkeen"), group), "LabelJalkeen", 80, 16, 37, 13);
+    CheckBoxKuva2 = checkBox(group, "CheckBoxKuva2", QStringLiteral(" "), 88, 32, 25, true);
+    CheckBoxAani2 = checkBox(group, "CheckBoxAani2", QStringLiteral(" "), 89, 49, 25, true);
+    CheckBoxSana2 = checkBox(group, "CheckBoxSana2", QStringLiteral(" "), 88, 64, 25, true);
+    CheckBoxIsokirjain2 = checkBox(group, "CheckBoxIsokirjain2", QStringLiteral(" "), 88, 80, 25, true);
+    CheckBoxPieniKirjain2 = checkBox(group, "CheckBoxPieniKirjain2", QStringLiteral(" "), 88, 96, 25, true);
+}
+
+QComboBox *TFormTavukki::levelBox(const char *name, int left, const QString &value) const
+{
+    auto combo = designed(new QComboBox(PanelOptiot), name, left, 0, 49, 21);
+    combo->setEditable(true);
+    for (int level = 1; level <= 20; ++level)
+        combo->addItem(QString::number(level));
+    combo->setEditText(value);
+    combo->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    blackText(combo);
+    return combo;
+}
+
+void TFormTavukki::buildLevelRange()
+{
+    LabelTasoText = designed(new Label(QStringLiteral("Tas&o"), PanelOptiot), "LabelTasoText", 131, 4, 24, 13);
+    LabelTasoText->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    ComboBoxTaso = levelBox("ComboBoxTaso", 174, QStringLiteral("1"));
+    LabelTasoText->setFocusControl(ComboBoxTaso);
+
+    Label_ = designed(new Label(QStringLiteral("-"), PanelOptiot), "Label_", 230, -2, 17, 25);
+    Label_->setFont(designFont(QStringLiteral("MS Sans Serif"), 19, true));
+    ComboBoxTaso2 = levelBox("ComboBoxTaso2", 254, QStringLiteral("9"));
+}
+
+QPushButton *TFormTavukki::letterButton(const char *name, const QString &caption, int left) const
+{
+    auto button = designed(new QPushButton(caption, PanelNappulat), name, left, 0, 161, 177);
+    button->setFont(designFont(QStringLiteral("Arial"), 147, true));
+    button->setFocusPolicy(Qt::ClickFocus);
+    button->setAutoDefault(false);
+    blackText(button);
+    return button;
+}
+
+void TFormTavukki::buildLetterPanel()
+{
     PanelNappulat = designed(new Panel(PanelTiedot), "PanelNappulat", 0, 177, 342, 176);
-
-    const auto letterButton = [&](const char *n, const QString &caption, int left) {
-        auto button = designed(new QPushButton(caption, PanelNappulat), n, left, 0, 161, 177);
-        button->setFont(designFont(QStringLiteral("Arial"), 147, true));
-        button->setFocusPolicy(Qt::ClickFocus);
-        button->setAutoDefault(false);
-        black(button);
-        return button;
-    };
     ButtonPienena = letterButton("ButtonPienena", QStringLiteral("k"), 170);
     ButtonIsona = letterButton("ButtonIsona", QStringLiteral("K"), 10);
+}
 
+void TFormTavukki::buildPicturePanel()
+{
     PanelImage = designed(new Panel(PanelMuut), "PanelImage", 342, 0, 450, 353);
 
     ImageTavukki = designed(new Image(PanelImage), "ImageTavukki", 0, 0, 280, 267);
     ImageTavukki->setStretch(true);
+}
 
+void TFormTavukki::buildWordPanel()
+{
     PanelSana = designed(new Panel(this), "PanelSana", 0, 353, 792, 225);
 
     DBEditSana = designed(new DBEdit(PanelSana), "DBEditSana", 0, 2, 780, 221);
@@ -275,9 +340,12 @@ void TFormTavukki::build()
     DBEditSana->setCharCase(CharCase::Upper);
     DBEditSana->setMaxLength(20);
     DBEditSana->setFocusPolicy(Qt::ClickFocus);
-    black(DBEditSana);
+    blackText(DBEditSana);
     color::manage(DBEditSana, color::Paints::Base, false, paleYellow);
+}
 
+void TFormTavukki::buildDataComponents()
+{
     // The non-visual components come after the panels.
     QueryTavukki = new Query(this);
     QueryTavukki->setObjectName(QStringLiteral("QueryTavukki"));
@@ -292,15 +360,20 @@ void TFormTavukki::build()
     DataSourceTavukki = new DataSource(this);
     DataSourceTavukki->setObjectName(QStringLiteral("DataSourceTavukki"));
     DataSourceTavukki->setDataSet(QueryTavukki);
+}
 
+void TFormTavukki::buildPopupMenu()
+{
     PopupMenuVari = new QMenu(this);
     PopupMenuVari->setObjectName(QStringLiteral("PopupMenuVari"));
     PopupVari = PopupMenuVari->addAction(QStringLiteral("&Väri"));
     PopupVari->setObjectName(QStringLiteral("PopupVari"));
     ColorDialogVari = new ColorDialog(this);
     ColorDialogVari->setObjectName(QStringLiteral("ColorDialogVari"));
+}
 
-    // References between components.
+void TFormTavukki::resolveReferences()
+{
     MediaPlayerWav->setDisplay(PanelImage);
     MediaPlayerAvi->setDisplay(PanelImage);
     MediaPlayerAvi->prepareVideo();
@@ -311,18 +384,22 @@ void TFormTavukki::build()
     DBGridTavukki->setDataSource(DataSourceTavukki);
     for (QWidget *carrier : std::initializer_list<QWidget *>{this, PanelImage, PanelNappulat, DBEditSana})
         setPopupMenu(carrier, PopupMenuVari);
-    // Labels and check boxes grow to their captions, which this desktop may draw wider.
-    // The after set's boxes keep their size: their blank captions only pad the box.
-    const auto growToCaption = [](QWidget *control) {
-        control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
-    };
+}
+
+// Labels and check boxes grow to their captions, which this desktop may draw wider.
+// The after set's boxes keep their size: their blank captions only pad the box.
+void TFormTavukki::fitCaptions()
+{
     for (Label *label : {LabelEnsin, LabelJalkeen, LabelTasoText, Label_, LabelFont})
         growToCaption(label);
     for (QCheckBox *box : {CheckBoxKuva, CheckBoxAani, CheckBoxSana, CheckBoxIsoKirjain, CheckBoxPieniKirjain,
                            CheckBoxIsotkirjaimet, CheckBoxTietokanta, CheckBoxKysymys, CheckBoxHyva,
                            CheckBoxValilyontiArpoo})
         growToCaption(box);
+}
 
+void TFormTavukki::alignPanels()
+{
     setAlign(PanelMuut, Align::Client);
     setAlign(PanelTiedot, Align::Left);
     setAlign(PanelOhjaimet, Align::Top);
@@ -333,29 +410,36 @@ void TFormTavukki::build()
     setAlign(PanelOptiot, Align::Client);
 }
 
+// Every handler is guarded here, where it is connected, and nowhere else: an error that
+// escapes it ends that handler and shows the error box, or, inside Application::relay(),
+// goes back to the code whose change ran the handler. The controls raise their events
+// unguarded; Qt's own buttons and boxes could not guard theirs.
 void TFormTavukki::wire()
 {
+    // Takes as many of the signal's arguments as the handler's lambda does.
     const auto guarded = [](auto handler) {
-        return [handler] { Application::guard(handler); };
+        return [handler](auto &&...args) -> decltype(handler(args...)) {
+            Application::guard([&] { handler(args...); });
+        };
     };
-    connect(this, &Form::KeyPress, this, [this](char &key) { FormKeyPress(this, key); });
-    connect(this, &Form::Close, this, [this](CloseAction &action) { FormClose(this, action); });
+    connect(this, &Form::KeyPress, this, guarded([this](char &key) { FormKeyPress(this, key); }));
+    connect(this, &Form::Close, this, guarded([this](CloseAction &action) { FormClose(this, action); }));
     connect(this, &Form::Click, this, guarded([this] { ButtonIsonaClick(this); }));
     connect(ButtonIsona, &QPushButton::clicked, this, guarded([this] { ButtonIsonaClick(ButtonIsona); }));
     connect(ButtonPienena, &QPushButton::clicked, this, guarded([this] { ButtonIsonaClick(ButtonPienena); }));
     connect(DBGridTavukki, &DBGrid::DblClick, this, guarded([this] { DBGridTavukkiDblClick(DBGridTavukki); }));
     connect(DataSourceTavukki, &DataSource::DataChange, this,
-            [this](Field *field) { Application::guard([&] { DataSourceTavukkiDataChange(DataSourceTavukki, field); }); });
+            guarded([this](Field *field) { DataSourceTavukkiDataChange(DataSourceTavukki, field); }));
     connect(CheckBoxValilyontiArpoo, &QCheckBox::toggled, this,
             guarded([this] { CheckBoxValilyontiArpooClick(CheckBoxValilyontiArpoo); }));
     connect(ButtonOptiot, &QPushButton::clicked, this, guarded([this] { ButtonOptiotClick(ButtonOptiot); }));
     connect(ButtonOptiotOK, &QPushButton::clicked, this, guarded([this] { ButtonOptiotOKClick(ButtonOptiotOK); }));
     connect(TabbedNotebookOhjaimet, &TabbedNotebook::Exit, this,
             guarded([this] { ButtonOptiotOKClick(TabbedNotebookOhjaimet); }));
-    connect(TabbedNotebookOhjaimet, &TabbedNotebook::Change, this, [this](int newTab, bool &allowChange) {
-        TabbedNotebookOhjaimetChange(TabbedNotebookOhjaimet, newTab, allowChange);
-    });
-    connect(MaskEditFont, &MaskEdit::Change, this, [this] { MaskEditFontChange(MaskEditFont); });
+    connect(TabbedNotebookOhjaimet, &TabbedNotebook::Change, this, guarded([this](int newTab, bool &allowChange) {
+                TabbedNotebookOhjaimetChange(TabbedNotebookOhjaimet, newTab, allowChange);
+            }));
+    connect(MaskEditFont, &MaskEdit::Change, this, guarded([this] { MaskEditFontChange(MaskEditFont); }));
     connect(CheckBoxIsotkirjaimet, &QCheckBox::toggled, this,
             guarded([this] { CheckBoxIsotkirjaimetClick(CheckBoxIsotkirjaimet); }));
     connect(PanelSana, &Panel::Resize, this, guarded([this] { PanelSanaResize(PanelSana); }));

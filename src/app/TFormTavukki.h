@@ -1,6 +1,6 @@
 // The main window: every control with its design values, the window's state fields, its
 // event handlers and its operations. The handlers and operations are defined in the
-// folder of their subsystem (lesson/, media/, settings/); this file declares all of it.
+// folder of their subsystem; this file declares all of it, grouped by the defining file.
 #pragma once
 
 #include "platform/Form.h"
@@ -45,65 +45,98 @@ public:
         QString cdImage = {};
     };
 
+    // app/TFormTavukki.cpp: the window built from its design values, wired and loaded.
     explicit TFormTavukki(Options options);
     TFormTavukki() : TFormTavukki(Options{}) {}
     ~TFormTavukki() override;
+    // The design's text height of the window font, and this screen's.
+    static constexpr int designTextHeight = 13;
+    int textHeight() const { return textHeight_; }
 
-    // The event handlers.
-    void MediaPlayerWavNotify(QObject *Sender);
+    // lesson/Browse.cpp: presentation and browse mode.
     void FormKeyPress(QObject *Sender, char &Key);
     void DBGridTavukkiDblClick(QObject *Sender);
     void DataSourceTavukkiDataChange(QObject *Sender, Field *field);
     void ButtonIsonaClick(QObject *Sender);
+    qint16 ShowLetterButtons();
+    qint16 ShowFirst();
+    qint16 ShowAfter();
+    qint16 HandleKeyBrowse(char key);
+    bool selecting() const { return Selecting; }
+
+    // lesson/SelectLetter.cpp: the lesson query and its random row.
+    void ApplyFirstVisibility();
+    qint16 SelectLetter(char key);
+    // Reseeds the draw, so that a test sees a known sequence.
+    void seedRandom(quint32 seed) { random_.seed(seed); }
+
+    // lesson/Quiz.cpp: quiz mode and its cues.
+    void MediaPlayerWavNotify(QObject *Sender);
+    qint16 HandleKeyQuiz(char key);
+    void PlayCue(const QString &name, qint16 action);
+    bool answered() const { return Answered; }
+    qint16 tries() const { return Tries; }
+    qint16 cueAction() const { return CueAction; }
+
+    // settings/Options.cpp: the settings file's option sets, mode and window colour.
+    void FormCreate(QObject *Sender);
+    void FormClose(QObject *Sender, CloseAction &Action);
+    void CheckBoxValilyontiArpooClick(QObject *Sender);
+    void LoadOptions(const QString &section);
+    void SaveOptions(const QString &section);
+
+    // settings/Appearance.cpp: the options page, the word's size and capitals, colours.
     void PanelSanaResize(QObject *Sender);
     void CheckBoxIsotkirjaimetClick(QObject *Sender);
     void TabbedNotebookOhjaimetChange(QObject *Sender, int NewTab, bool &AllowChange);
     void ButtonOptiotClick(QObject *Sender);
     void ButtonOptiotOKClick(QObject *Sender);
     void MaskEditFontChange(QObject *Sender);
-    void CheckBoxValilyontiArpooClick(QObject *Sender);
-    void FormCreate(QObject *Sender);
-    void FormClose(QObject *Sender, CloseAction &Action);
     void PopupVariClick(QObject *Sender);
 
-    // The operations no event names directly.
-    qint16 ShowLetterButtons();
-    qint16 ShowFirst();
-    qint16 ShowAfter();
-    qint16 HandleKeyBrowse(char key);
-    void ApplyFirstVisibility();
-    qint16 SelectLetter(char key);
-    qint16 HandleKeyQuiz(char key);
-    void PlayCue(const QString &name, qint16 action);
-    void LoadOptions(const QString &section);
-    void SaveOptions(const QString &section);
-
-    bool selecting() const { return Selecting; }
-    bool answered() const { return Answered; }
-    qint16 tries() const { return Tries; }
-    qint16 cueAction() const { return CueAction; }
-
-    // Reseeds the draw, so that a test sees a known sequence.
-    void seedRandom(quint32 seed) { random_.seed(seed); }
-    // The design's text height of the window font, and this screen's.
-    static constexpr int designTextHeight = 13;
-    int textHeight() const { return textHeight_; }
-
 private:
+    // app/TFormTavukki.cpp: one builder for each area of the window, in design order.
     void build();
+    void buildWindow();
+    void buildControlPanels();
+    void buildNotebook();
+    void buildDatabasePage();
+    void buildOptionsPage();
+    void buildPresentationSets();
+    void buildLevelRange();
+    void buildLetterPanel();
+    void buildPicturePanel();
+    void buildWordPanel();
+    void buildDataComponents();
+    void buildPopupMenu();
+    void resolveReferences();
+    void fitCaptions();
+    void alignPanels();
     void wire();
     void setTabOrders();
     void loaded();
+    // Design values on this screen, and the controls that several builders make alike.
     int scaled(int designValue) const;
     QFont designFont(const QString &face, int pixelHeight, bool bold = false) const;
     void place(QWidget *control, int left, int top, int width, int height) const;
-    std::unique_ptr<IniFile> settingsFile() const;
-    // The five check boxes of one column of the options page.
+    template <class T> T *designed(T *control, const char *name, int left, int top, int width, int height) const;
+    QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
+                        bool checked) const;
+    DBEdit *databaseEdit(const char *name, int left, int width, int maxLength) const;
+    QComboBox *levelBox(const char *name, int left, const QString &value) const;
+    QPushButton *letterButton(const char *name, const QString &caption, int left) const;
+
+    // lesson/Browse.cpp: the five check boxes of one column of the options page.
     struct PresentationSet
     {
         QCheckBox *picture, *sound, *word, *upper, *lower;
     };
     qint16 present(const PresentationSet &set);
+
+    // settings/Options.cpp
+    struct OptionTable;
+    OptionTable optionTable();
+    std::unique_ptr<IniFile> settingsFile() const;
 
     // The components, in declaration order.
     Query *QueryTavukki = nullptr;

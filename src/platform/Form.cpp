@@ -1,11 +1,11 @@
 // The form; see Form.h. Key preview and the pop-up rule need to see events before the
 // control that receives them, so the form filters the application's events.
 #include "platform/Form.h"
-#include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/Cp1252.h"
 #include "platform/Panel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -88,7 +88,7 @@ bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
         if (!target && defaultButton_ && defaultButton_->isVisibleTo(this) && defaultButton_->isEnabled())
             target = defaultButton_;
         if (target) {
-            Application::guard([&] { target->click(); });
+            target->click();
             return true;
         }
     }
@@ -100,7 +100,7 @@ bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
     if (code < 0)
         return false;
     char key = char(code);
-    Application::guard([&] { emit KeyPress(key); });
+    emit KeyPress(key);
     return key == 0;
 }
 
@@ -121,7 +121,7 @@ bool Form::handleContextMenu(QWidget *receiver, QContextMenuEvent *event)
 void Form::closeEvent(QCloseEvent *event)
 {
     CloseAction action = CloseAction::Hide;
-    Application::guard([&] { emit Close(action); });
+    emit Close(action);
     // The window has no close button of its own: refusing to close would trap the user.
     event->accept();
 }
@@ -145,5 +145,5 @@ void Form::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     const bool pressed = std::exchange(surfacePressed_, false);
     if (event->button() == Qt::LeftButton && pressed && onSurface(event))
-        Application::guard([this] { emit Click(); });
+        emit Click();
 }

@@ -1,7 +1,6 @@
 // The masked edit; see MaskEdit.h. Editing keys are handled here because the text must
 // keep its blanks, which the line edit's own input mask would strip from text().
 #include "platform/MaskEdit.h"
-#include "platform/Application.h"
 
 #include <QKeyEvent>
 
@@ -24,7 +23,7 @@ void MaskEdit::store(const QString &text, int cursor)
     QLineEdit::setText(text_);
     setCursorPosition(std::clamp(cursor, 0, positions_));
     if (changed)
-        Application::guard([this] { emit Change(); });
+        emit Change();
 }
 
 void MaskEdit::keyPressEvent(QKeyEvent *event)

@@ -16,7 +16,6 @@
 // stream fails at once with "Internal data stream error".
 #include "platform/MediaPlayer.h"
 
-#include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
@@ -353,9 +352,9 @@ void MediaPlayer::postReport(MPNotifyValues how)
             notifyValue_ = how;
             if (!onNotify_)
                 return;
-            // A copy: the handler may clear itself while it runs.
+            // A copy: the handler may clear itself while it runs. Whoever sets it guards it.
             const auto handler = onNotify_;
-            Application::guard(handler);
+            handler();
         },
         Qt::QueuedConnection);
 }

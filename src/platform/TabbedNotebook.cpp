@@ -1,6 +1,5 @@
 // The tabbed notebook; see TabbedNotebook.h.
 #include "platform/TabbedNotebook.h"
-#include "platform/Application.h"
 #include "platform/Panel.h"
 
 #include <QApplication>
@@ -19,7 +18,7 @@ void NotebookTabBar::mousePressEvent(QMouseEvent *event)
 {
     const int index = tabAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index >= 0)
-        Application::guard([&] { notebook_->setPageIndex(index); });
+        notebook_->setPageIndex(index);
 }
 
 TabbedNotebook::TabbedNotebook(QWidget *parent) : QWidget(parent), tabBar_(new NotebookTabBar(this))
@@ -115,5 +114,5 @@ void TabbedNotebook::focusChanged(QWidget *old, QWidget *now)
     // Leaving for another control of the window is an exit; leaving the window, or the
     // window itself taking the focus, is not.
     if (old && now && isAncestorOf(old) && !isAncestorOf(now) && now->window() == window() && now != window())
-        Application::guard([&] { emit Exit(); });
+        emit Exit();
 }

@@ -29,6 +29,8 @@ void TFormTavukki::ButtonOptiotOKClick(QObject *)
 
 void TFormTavukki::TabbedNotebookOhjaimetChange(QObject *, int NewTab, bool &)
 {
+    // Deliberately through the global rather than this: the page switch governs the key
+    // preview of the program's main window, which is the one FormTavukki names.
     FormTavukki->setKeyPreview(NewTab != 1);
 }
 

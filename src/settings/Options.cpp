@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QTime>
+#include <array>
+#include <functional>
 
 namespace {
 const QString settingsFileName = QStringLiteral(".\\TAVUK.INI");
@@ -24,59 +26,83 @@ std::unique_ptr<IniFile> TFormTavukki::settingsFile() const
     return std::make_unique<IniFile>(settingsFileName, iniWriter_);
 }
 
-// The option keys in their stored order, with the controls they belong to.
-struct TextOption
+// The options of one set in their stored order: each text option with its default and its
+// control's text, then the flag options with their check boxes, all true by default.
+struct TFormTavukki::OptionTable
 {
-    const char16_t *key;
-    const char16_t *defaultValue;
-};
-struct FlagOption
-{
-    const char16_t *key;
+    struct Text
+    {
+        const char16_t *key;
+        const char16_t *defaultValue;
+        std::function<QString()> text;
+        std::function<void(const QString &)> setText;
+    };
+    struct Flag
+    {
+        const char16_t *key;
+        QCheckBox *box;
+    };
+    std::array<Text, 4> texts;
+    std::array<Flag, 14> flags;
 };
 
-static constexpr TextOption textOptions[] = {
-    {u"Taso", u"1"}, {u"Taso 2", u"9"}, {u"Font", u"140"}, {u"Arvottavat", u""}};
-static constexpr FlagOption flagOptions[] = {
-    {u"Isot kirjaimet"}, {u"Tietokanta"},   {u"Kuva"},          {u"Ääni"},   {u"Sana"},
-    {u"Iso kirjain"},    {u"Pieni kirjain"}, {u"Kuva 2"},        {u"Ääni 2"}, {u"Sana 2"},
-    {u"Iso kirjain 2"},  {u"Pieni kirjain 2"}, {u"Kysymys"},     {u"Hyvä"}};
+TFormTavukki::OptionTable TFormTavukki::optionTable()
+{
+    return {{{
+                {u"Taso", u"1", [this] { return ComboBoxTaso->currentText(); },
+                 [this](const QString &t) { ComboBoxTaso->setEditText(t); }},
+                {u"Taso 2", u"9", [this] { return ComboBoxTaso2->currentText(); },
+                 [this](const QString &t) { ComboBoxTaso2->setEditText(t); }},
+                {u"Font", u"140", [this] { return MaskEditFont->Text(); },
+                 [this](const QString &t) { MaskEditFont->setText(t); }},
+                {u"Arvottavat", u"", [this] { return EditArvottavat->text(); },
+                 [this](const QString &t) { EditArvottavat->setText(t); }},
+            }},
+            {{
+                {u"Isot kirjaimet", CheckBoxIsotkirjaimet},
+                {u"Tietokanta", CheckBoxTietokanta},
+                {u"Kuva", CheckBoxKuva},
+                {u"Ääni", CheckBoxAani},
+                {u"Sana", CheckBoxSana},
+                {u"Iso kirjain", CheckBoxIsoKirjain},
+                {u"Pieni kirjain", CheckBoxPieniKirjain},
+                {u"Kuva 2", CheckBoxKuva2},
+                {u"Ääni 2", CheckBoxAani2},
+                {u"Sana 2", CheckBoxSana2},
+                {u"Iso kirjain 2", CheckBoxIsokirjain2},
+                {u"Pieni kirjain 2", CheckBoxPieniKirjain2},
+                {u"Kysymys", CheckBoxKysymys},
+                {u"Hyvä", CheckBoxHyva},
+            }}};
+}
 
 void TFormTavukki::LoadOptions(const QString &section)
 {
     Answered = true;
     Tries = 0;
     const auto file = settingsFile();
-    const auto text = [&](int i) {
-        return file->ReadString(section, QString::fromUtf16(textOptions[i].key), QString::fromUtf16(textOptions[i].defaultValue));
-    };
-    // Each value goes through the control's own setter, so a handler runs where it changes.
-    ComboBoxTaso->setEditText(text(0));
-    ComboBoxTaso2->setEditText(text(1));
-    Application::relay([&] { MaskEditFont->setText(text(2)); });
-    EditArvottavat->setText(text(3));
-    QCheckBox *const boxes[] = {CheckBoxIsotkirjaimet, CheckBoxTietokanta, CheckBoxKuva, CheckBoxAani, CheckBoxSana,
-                                CheckBoxIsoKirjain, CheckBoxPieniKirjain, CheckBoxKuva2, CheckBoxAani2, CheckBoxSana2,
-                                CheckBoxIsokirjain2, CheckBoxPieniKirjain2, CheckBoxKysymys, CheckBoxHyva};
-    for (int i = 0; i < int(std::size(flagOptions)); ++i) {
-        const bool checked = file->ReadBool(section, QString::fromUtf16(flagOptions[i].key), true);
-        Application::relay([&] { boxes[i]->setChecked(checked); });
+    const OptionTable options = optionTable();
+    // Each value goes through the control's own setter, so a handler runs where it
+    // changes, and its error comes back here.
+    for (const auto &option : options.texts) {
+        const QString text =
+            file->ReadString(section, QString::fromUtf16(option.key), QString::fromUtf16(option.defaultValue));
+        Application::relay([&] { option.setText(text); });
+    }
+    for (const auto &option : options.flags) {
+        const bool checked = file->ReadBool(section, QString::fromUtf16(option.key), true);
+        Application::relay([&] { option.box->setChecked(checked); });
     }
 }
 
 void TFormTavukki::SaveOptions(const QString &section)
 {
     const auto file = settingsFile();
-    const QString texts[] = {ComboBoxTaso->currentText(), ComboBoxTaso2->currentText(), MaskEditFont->Text(),
-                             EditArvottavat->text()};
-    for (int i = 0; i < int(std::size(textOptions)); ++i)
-        file->WriteString(section, QString::fromUtf16(textOptions[i].key), texts[i]);
-    const QCheckBox *const boxes[] = {CheckBoxIsotkirjaimet, CheckBoxTietokanta, CheckBoxKuva, CheckBoxAani,
-                                      CheckBoxSana, CheckBoxIsoKirjain, CheckBoxPieniKirjain, CheckBoxKuva2,
-                                      CheckBoxAani2, CheckBoxSana2, CheckBoxIsokirjain2, CheckBoxPieniKirjain2,
-                                      CheckBoxKysymys, CheckBoxHyva};
-    for (int i = 0; i < int(std::size(flagOptions)); ++i)
-        file->WriteBool(section, QString::fromUtf16(flagOptions[i].key), boxes[i]->isChecked());
+    const OptionTable options = optionTable();
+    for (const auto &option : options.texts)
+        file->WriteString(section, QString::fromUtf16(option.key), option.text());
+    for (const auto &option : options.flags)
+        file->WriteBool(section, QString::fromUtf16(option.key), option.box->isChecked());
 }
 
 void TFormTavukki::FormCreate(QObject *)

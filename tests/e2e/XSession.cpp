@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
@@ -200,6 +202,17 @@ QImage XSession::screenshot(const QString &savePath)
     return image;
 }
 
+QImage XSession::waitForScreen(const std::function<bool(const QImage &)> &condition, int msecs)
+{
+    QDeadlineTimer deadline(msecs);
+    QImage shot = screenshot();
+    while ((shot.isNull() || !condition(shot)) && !deadline.hasExpired()) {
+        QTest::qWait(100);
+        shot = screenshot();
+    }
+    return shot;
+}
+
 QString XSession::clipboard()
 {
     return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
@@ -275,6 +288,41 @@ double busyShare(const QImage &shot, const QRect &region)
     return all ? double(differ) / all : 0;
 }
 
+bool regionChanged(const QImage &before, const QImage &after, const QRect &region)
+{
+    return before.copy(region) != after.copy(region);
+}
+
+double designScale()
+{
+    // The window font as the program gets it on this desktop: its small sans serif at 11
+    // pixels, whose text height is 13 at the design's density.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(11);
+    const int height = QFontMetrics(font).height();
+    return height == 13 ? 1.0 : height / 13.0;
+}
+
+QPoint designPoint(const QRect &window, int left, int top)
+{
+    const double scale = designScale();
+    return window.topLeft() + QPoint(qRound(left * scale), qRound(top * scale));
+}
+
+QRect designRegion(const QRect &window, int left, int top, int width, int height)
+{
+    const double scale = designScale();
+    return QRect(designPoint(window, left, top), QSize(qRound(width * scale), qRound(height * scale)));
+}
+
+QRect pictureRegion(const QRect &window)
+{
+    const QPoint panel = designPoint(window, 342, 0) - window.topLeft();
+    const int wordPanel = designPoint(window, 0, 225).y() - window.top();
+    return QRect(window.left() + panel.x() + 4, window.top() + 4, window.width() - panel.x() - 8,
+                 window.height() - wordPanel - 8);
+}
+
 PrimerRun::PrimerRun(const QByteArray &settings)
 {
     const QString sample = sampleLessonFolder();
@@ -344,12 +392,8 @@ void PrimerRun::waitForCue(const QString &fileName)
     QTest::qWait(int(wavSeconds(file(fileName)) * 1000) + 1500);
 }
 
-QRect PrimerRun::pictureRegion() const
-{
-    return QRect(area.left() + 342 + 4, area.top() + 4, area.width() - 342 - 8, area.height() - 225 - 8);
-}
-
 QRect PrimerRun::upperButtonRegion() const
 {
-    return QRect(area.left() + 20, area.top() + 190, 140, 160);
+    // Inside ButtonIsona, clear of its frame: the letter it shows.
+    return designRegion(area, 20, 190, 140, 160);
 }

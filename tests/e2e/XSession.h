@@ -3,12 +3,26 @@
 // read and look at it as a person would.
 #pragma once
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
 #include <memory>
+
+// main() for an end-to-end test: the test measures fonts as the program does, on the
+// offscreen platform of its own; the program runs on the session's display.
+#define TAVUKKI_E2E_MAIN(TestClass)                                   \
+    int main(int argc, char **argv)                                   \
+    {                                                                 \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                      \
+        QGuiApplication app(argc, argv);                              \
+        TestClass test;                                               \
+        return QTest::qExec(&test, argc, argv);                       \
+    }
 
 class XSession
 {
@@ -40,6 +54,8 @@ public:
     bool key(const QString &keys);
     bool click(int x, int y, int button = 1);
     QImage screenshot(const QString &savePath = QString());
+    // Takes screenshots until one meets the condition, for up to msecs; the last one taken.
+    QImage waitForScreen(const std::function<bool(const QImage &)> &condition, int msecs = 15000);
     QString clipboard();
 
     // Runs a helper tool on this display; its standard output.
@@ -61,6 +77,17 @@ QList<WordRow> wordRows(const QString &database);
 double wavSeconds(const QString &path);
 // The share of a region's pixels that differ from the colour at its top-left corner.
 double busyShare(const QImage &shot, const QRect &region);
+// Whether a region of two screenshots differs.
+bool regionChanged(const QImage &before, const QImage &after, const QRect &region);
+
+// The window's design values on the screen: the program scales every place and size by
+// its window font's text height over the design's 13 pixels.
+double designScale();
+QPoint designPoint(const QRect &window, int left, int top);
+QRect designRegion(const QRect &window, int left, int top, int width, int height);
+// The picture panel of a window, a few pixels in from its edges; the word panel below it
+// is taken at its design height.
+QRect pictureRegion(const QRect &window);
 
 // The program on a copy of the sample lesson, with the settings file given, its window
 // maximised and focused. Where anything failed, window is empty and failure says why.
@@ -78,7 +105,7 @@ public:
     void waitForSound(const QString &aani);
     void waitForCue(const QString &fileName);
 
-    QRect pictureRegion() const;
+    QRect pictureRegion() const { return ::pictureRegion(area); }
     QRect upperButtonRegion() const;
 
     QTemporaryDir lesson;

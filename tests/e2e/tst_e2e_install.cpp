@@ -125,10 +125,9 @@ QString TestE2EInstall::runLauncher(const QString &user, const QStringList &argu
     QDeadlineTimer maximised(10000);
     while (!maximised.hasExpired() && x.geometry(window).width() < x.screenSize().width() - 10)
         QTest::qWait(100);
-    QTest::qWait(1000);
-    const QImage shot = x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("installed.png")));
-    const QRect area = x.geometry(window);
-    const QRect picture(area.left() + 346, area.top() + 4, area.width() - 350, area.height() - 233);
+    const QRect picture = pictureRegion(x.geometry(window));
+    const QImage shot = x.waitForScreen([&](const QImage &s) { return busyShare(s, picture) >= 0.05; });
+    shot.save(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("installed.png")));
     if (busyShare(shot, picture) < 0.05) {
         qWarning("no picture on show");
         return QString();
@@ -196,5 +195,5 @@ void TestE2EInstall::laterStartsKeepUsersFiles()
     QVERIFY(!QFile::exists(folder + "/wav/talo.wav"));
 }
 
-QTEST_GUILESS_MAIN(TestE2EInstall)
+TAVUKKI_E2E_MAIN(TestE2EInstall)
 #include "tst_e2e_install.moc"

@@ -23,27 +23,30 @@ private slots:
         // Keys are not taken while the start-up word's sound plays.
         primer.waitForSound(primer.rowShown().aani);
 
+        // The word is read through keys that reach the window after the letter key.
         QVERIFY(primer.x.key(QStringLiteral("k")));
-        QTest::qWait(500);
         const WordRow k = primer.rowShown();
         QCOMPARE(k.kirjain, QStringLiteral("K"));
         primer.waitForSound(k.aani);
         const QImage atK = primer.x.screenshot();
 
         QVERIFY(primer.x.key(QStringLiteral("a")));
-        QTest::qWait(1500);
-        const QImage atA = primer.x.screenshot(QDir(shots).filePath(QStringLiteral("browse-letter-a.png")));
+        const QRect button = primer.upperButtonRegion();
+        const QImage atA = primer.x.waitForScreen([&](const QImage &shot) {
+            return regionChanged(atK, shot, button) && busyShare(shot, primer.pictureRegion()) > 0.05;
+        });
+        atA.save(QDir(shots).filePath(QStringLiteral("browse-letter-a.png")));
         const WordRow a = primer.rowShown();
         QCOMPARE(a.kirjain, QStringLiteral("A"));
         QVERIFY(primer.x.geometry(primer.window).isValid());
-        const QRect button = primer.upperButtonRegion();
-        QVERIFY2(atK.copy(button) != atA.copy(button), "the letter buttons still show K");
+        QVERIFY2(regionChanged(atK, atA, button), "the letter buttons still show K");
         QVERIFY2(busyShare(atA, primer.pictureRegion()) > 0.05, "the picture panel is empty");
         primer.waitForSound(a.aani);
 
         QVERIFY(primer.x.key(QStringLiteral("space")));
-        QTest::qWait(1500);
-        const QImage afterSpace = primer.x.screenshot(QDir(shots).filePath(QStringLiteral("browse-space.png")));
+        const QImage afterSpace = primer.x.waitForScreen(
+            [&](const QImage &shot) { return busyShare(shot, primer.pictureRegion()) < 0.005; });
+        afterSpace.save(QDir(shots).filePath(QStringLiteral("browse-space.png")));
         QVERIFY2(busyShare(afterSpace, primer.pictureRegion()) < 0.005, "the picture is still shown");
         QCOMPARE(primer.word(), a.sana.toUpper());
     }
@@ -64,12 +67,13 @@ private slots:
 
         QVERIFY(primer.x.key(asked.kirjain.toLower()));
         primer.waitForCue(QStringLiteral("Hyva.wav"));
-        QTest::qWait(500);
-        const QImage praised = primer.x.screenshot(QDir(shots).filePath(QStringLiteral("quiz-right-answer.png")));
+        const QImage praised = primer.x.waitForScreen(
+            [&](const QImage &shot) { return busyShare(shot, primer.pictureRegion()) > 0.05; });
+        praised.save(QDir(shots).filePath(QStringLiteral("quiz-right-answer.png")));
         QVERIFY2(busyShare(praised, primer.pictureRegion()) > 0.05, "no picture after the right answer");
         QCOMPARE(primer.word(), asked.sana.toUpper());
     }
 };
 
-QTEST_GUILESS_MAIN(TestE2ELesson)
+TAVUKKI_E2E_MAIN(TestE2ELesson)
 #include "tst_e2e_lesson.moc"

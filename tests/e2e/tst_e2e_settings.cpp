@@ -93,26 +93,41 @@ private slots:
         const QString window = primer.window;
         const QString ini = primer.settingsFile();
         const QRect area = primer.area;
-        QTest::qWait(800);
 
-        const QImage shot = x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("settings-colour-font.png")));
+        // Below the letter buttons, where only the window's colour shows.
+        const QPoint free = designPoint(area, 100, 370);
+        const double scale = designScale();
+        const auto wordPanelOf = [&](const QImage &shot) {
+            return yellowRows(shot, area.right() - 20, area.bottom() - 2);
+        };
+        const QImage shot = x.waitForScreen([&](const QImage &s) {
+            const int rows = wordPanelOf(s);
+            return s.pixel(free) == qRgb(0, 128, 255) && rows > 100 * scale && rows < 200 * scale;
+        });
+        shot.save(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("settings-colour-font.png")));
         // $FF8000 is blue 255, green 128, red 0: the window and the panels that follow it.
-        const QRgb below = shot.pixel(area.left() + 100, area.top() + 370);
+        const QRgb below = shot.pixel(free);
         QCOMPARE(qRed(below), 0);
         QCOMPARE(qGreen(below), 128);
         QCOMPARE(qBlue(below), 255);
         // A 90-point word makes a word panel lower than the design's 225 pixels.
-        const int wordPanel = yellowRows(shot, area.right() - 20, area.bottom() - 2);
-        QVERIFY2(wordPanel > 100 && wordPanel < 200, qPrintable(QString::number(wordPanel)));
+        const int wordPanel = wordPanelOf(shot);
+        QVERIFY2(wordPanel > 100 * scale && wordPanel < 200 * scale, qPrintable(QString::number(wordPanel)));
 
-        // To quiz mode on the options page, and back to the database page.
-        QVERIFY(x.click(area.left() + 115, area.top() + 12));
-        QTest::qWait(300);
-        QVERIFY(x.click(area.left() + 5 + 135 + 8, area.top() + 26 + 108 + 8));
-        QTest::qWait(300);
-        x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("settings-options-page.png")));
+        // To quiz mode on the options page, and back to the database page. Each step waits
+        // until the square of the mode box shows it: the page's inset, the box's place.
+        const QRect modeBox = designRegion(area, 5 + 135, 26 + 108, 17, 17);
+        const QPoint optionsTab = designPoint(area, 115, 12);
+        QVERIFY(x.click(optionsTab.x(), optionsTab.y()));
+        const QImage optionsPage = x.waitForScreen([&](const QImage &s) { return regionChanged(shot, s, modeBox); });
+        QVERIFY2(regionChanged(shot, optionsPage, modeBox), "the options page is not shown");
+        QVERIFY(x.click(modeBox.left() + 8, modeBox.top() + 8));
+        const QImage checked = x.waitForScreen([&](const QImage &s) { return regionChanged(optionsPage, s, modeBox); });
+        checked.save(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("settings-options-page.png")));
+        QVERIFY2(regionChanged(optionsPage, checked, modeBox), "the mode box is not checked");
         QVERIFY(x.key(QStringLiteral("Return")));
-        QTest::qWait(300);
+        const QImage databasePage = x.waitForScreen([&](const QImage &s) { return regionChanged(checked, s, modeBox); });
+        QVERIFY2(regionChanged(checked, databasePage, modeBox), "the database page is not back");
 
         QVERIFY(x.activate(window));
         QVERIFY(x.key(QStringLiteral("alt+F4")));
@@ -171,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestE2ESettings)
+TAVUKKI_E2E_MAIN(TestE2ESettings)
 #include "tst_e2e_settings.moc"

@@ -15,6 +15,20 @@ bool isPaleYellow(QRgb c)
     return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 128;
 }
 
+// Points across the bottom of the screen that are the word panel's pale yellow.
+int yellowAcross(const QImage &shot)
+{
+    int yellow = 0;
+    for (int px = 20; px < shot.width() - 20; px += 40)
+        yellow += isPaleYellow(shot.pixel(px, shot.height() - 12));
+    return yellow;
+}
+
+bool wordPanelShown(const QImage &shot)
+{
+    return !shot.isNull() && yellowAcross(shot) > (shot.width() - 40) / 40 * 3 / 4;
+}
+
 } // namespace
 
 class TestE2EStartup : public QObject
@@ -29,15 +43,12 @@ private slots:
         XSession &x = primer.x;
         QVERIFY(primer.area.width() >= x.screenSize().width() - 10);
         QVERIFY(primer.area.height() >= x.screenSize().height() - 60);
-        QTest::qWait(1000);
 
-        const QImage shot = x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("startup.png")));
+        const QImage shot = x.waitForScreen(wordPanelShown);
+        shot.save(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("startup.png")));
         QVERIFY(!shot.isNull());
         // The word panel fills the bottom of the window in pale yellow.
-        int yellow = 0;
-        for (int px = 20; px < shot.width() - 20; px += 40)
-            yellow += isPaleYellow(shot.pixel(px, shot.height() - 12));
-        QVERIFY2(yellow > (shot.width() - 40) / 40 * 3 / 4, qPrintable(QString::number(yellow)));
+        QVERIFY2(wordPanelShown(shot), qPrintable(QString::number(yellowAcross(shot))));
 
         // The word shown is the first K word, in capitals.
         QString expected;
@@ -90,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestE2EStartup)
+TAVUKKI_E2E_MAIN(TestE2EStartup)
 #include "tst_e2e_startup.moc"

@@ -1,9 +1,11 @@
 // The main window on a lesson made by the test, for the browse and quiz tests: the words
 // with a sound and a picture or video each, the lesson folder made of them, and the window
-// shown on it with the controls these tests look at and a wait for its sounds to end.
+// shown on it with the controls these tests look at, a wait for its sounds to end and the
+// check of what a presentation showed. A window that cannot be made ends the test.
 #pragma once
 
 #include "ErrorBoxes.h"
+#include "FixtureCheck.h"
 #include "LessonFixture.h"
 #include "MediaFixture.h"
 #include "WindowDriver.h"
@@ -146,15 +148,14 @@ struct LessonWindow
     explicit LessonWindow(TFormTavukki::Options options = {}) : form(std::move(options))
     {
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        FIXTURE_VERIFY(QTest::qWaitForWindowExposed(&form));
         waitQuiet();
     }
 
     template <class T> T *control(const char *name)
     {
         T *found = form.findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
+        FIXTURE_VERIFY2(found, name);
         return found;
     }
 
@@ -173,13 +174,41 @@ struct LessonWindow
     void waitQuiet()
     {
         for (int round = 0; round < 10; ++round) {
-            QTRY_VERIFY_WITH_TIMEOUT(!playing(), waitMs);
+            FIXTURE_TRY_VERIFY_WITH_TIMEOUT(!playing(), waitMs);
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
             if (!playing())
                 return;
         }
-        QFAIL("sounds kept playing");
+        FIXTURE_FAIL("sounds kept playing");
+    }
+
+    // Checks that the current row, the word shown (empty for no row), was presented by a
+    // set of the pattern given since the last forgetSound(): picture, sound, word, capital
+    // letter, small letter.
+    void checkPresented(const WordList &words, const QString &pattern, const QString &shown)
+    {
+        const bool picture = pattern.at(0) == u'1';
+        const bool played = pattern.at(1) == u'1';
+        QCOMPARE(word->text(), shown.toUpper());
+        if (!played) {
+            QCOMPARE(sound(), QString());
+        } else if (!shown.isEmpty()) {
+            QCOMPARE(sound(), words.soundOf(shown));
+            QVERIFY(playing());
+        }
+        QCOMPARE(image->isVisible(), picture);
+        // A video has no picture size to compare.
+        if (picture && !words.pictureOf(shown).isEmpty())
+            QCOMPARE(QSize(image->GraphicWidth(), image->GraphicHeight()), words.pictureOf(shown));
+        if (!picture)
+            QVERIFY(avi->Mode() != Mode::mpPlaying);
+        QCOMPARE(word->isVisible(), pattern.at(2) == u'1');
+        QCOMPARE(upper->isVisible(), pattern.at(3) == u'1');
+        QCOMPARE(lower->isVisible(), pattern.at(4) == u'1');
+        QCOMPARE(upper->text(), words.letterOf(shown).toUpper());
+        QCOMPARE(lower->text(), words.letterOf(shown).toLower());
+        QVERIFY(!form.selecting());
     }
 
     TFormTavukki form;

@@ -43,33 +43,6 @@ QString complement(const QString &pattern)
     return result;
 }
 
-// Checks that the current row, the word given, was presented by a set of the pattern
-// given since the last forgetSound().
-void checkPresented(Window &w, const QString &pattern, const QString &word)
-{
-    const bool picture = pattern.at(0) == u'1';
-    const bool sound = pattern.at(1) == u'1';
-    QCOMPARE(w.word->text(), word.toUpper());
-    if (sound) {
-        QCOMPARE(w.sound(), words.soundOf(word));
-        QVERIFY(w.playing());
-    } else {
-        QCOMPARE(w.sound(), QString());
-    }
-    QCOMPARE(w.image->isVisible(), picture);
-    if (picture && !words.pictureOf(word).isEmpty())
-        QCOMPARE(QSize(w.image->GraphicWidth(), w.image->GraphicHeight()), words.pictureOf(word));
-    if (!picture)
-        QVERIFY(w.avi->Mode() != Mode::mpPlaying);
-    QCOMPARE(w.word->isVisible(), pattern.at(2) == u'1');
-    QCOMPARE(w.upper->isVisible(), pattern.at(3) == u'1');
-    QCOMPARE(w.lower->isVisible(), pattern.at(4) == u'1');
-    const QString letter = word.left(1);
-    QCOMPARE(w.upper->text(), letter.toUpper());
-    QCOMPARE(w.lower->text(), letter);
-    QVERIFY(!w.form.selecting());
-}
-
 // Sends a key with its text and modifiers to the focused control, as X11 reports it.
 void typeChar(QWidget *window, int key, const QString &text, Qt::KeyboardModifiers modifiers)
 {
@@ -264,7 +237,7 @@ void TestBrowse::presentationSets()
     w.setAfterSet(first ? complement(pattern) : pattern);
     w.forgetSound();
     typeText(&w.form, first ? QStringLiteral("k") : QStringLiteral(" "));
-    CHECKED(checkPresented(w, pattern, first ? QStringLiteral("kala") : QStringLiteral("lintu")));
+    CHECKED(w.checkPresented(words, pattern, first ? QStringLiteral("kala") : QStringLiteral("lintu")));
     if (pattern.at(0) == u'1' && !first) {
         // Shown again, the video plays again from its start.
         QCOMPARE(w.avi->FileName(), QStringLiteral("bmp\\lintu.avi"));
@@ -367,7 +340,7 @@ void TestBrowse::guards()
             QCOMPARE(w.letterSet->text(), setBefore + key.toUpper());
         }
     } else {
-        CHECKED(checkPresented(w, presented == u"first" ? firstSet : afterSet, word));
+        CHECKED(w.checkPresented(words, presented == u"first" ? firstSet : afterSet, word));
     }
 }
 
@@ -385,11 +358,11 @@ void TestBrowse::gridScrollingPresentsEachRow()
     for (int row = 1; row < 3; ++row) {
         w.forgetSound();
         typeKey(&w.form, Qt::Key_Down);
-        CHECKED(checkPresented(w, QStringLiteral("11111"), order[row]));
+        CHECKED(w.checkPresented(words, QStringLiteral("11111"), order[row]));
     }
     w.forgetSound();
     typeKey(&w.form, Qt::Key_Up);
-    CHECKED(checkPresented(w, QStringLiteral("11111"), order[1]));
+    CHECKED(w.checkPresented(words, QStringLiteral("11111"), order[1]));
 }
 
 void TestBrowse::gridDoubleClickPresentsByAfterSet()
@@ -405,7 +378,7 @@ void TestBrowse::gridDoubleClickPresentsByAfterSet()
     w.forgetSound();
     const QRect cell = w.grid->visualRect(w.grid->model()->index(row, 0));
     QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
-    CHECKED(checkPresented(w, afterSet, target));
+    CHECKED(w.checkPresented(words, afterSet, target));
 }
 
 void TestBrowse::ignoredKeyBlocksGridUntilNextPresentation()
@@ -437,7 +410,7 @@ void TestBrowse::ignoredKeyBlocksGridUntilNextPresentation()
     CHECKED(w.waitQuiet());
     w.forgetSound();
     step();
-    CHECKED(checkPresented(w, QStringLiteral("11111"), order.at(w.grid->currentIndex().row())));
+    CHECKED(w.checkPresented(words, QStringLiteral("11111"), order.at(w.grid->currentIndex().row())));
 }
 
 void TestBrowse::letterButtonClick_data()
@@ -458,7 +431,7 @@ void TestBrowse::letterButtonClick()
     CHECKED(w.waitQuiet());
     w.forgetSound();
     QTest::mouseClick(w.form.findChild<QPushButton *>(button), Qt::LeftButton);
-    CHECKED(checkPresented(w, afterSet, QStringLiteral("auto")));
+    CHECKED(w.checkPresented(words, afterSet, QStringLiteral("auto")));
 }
 
 void TestBrowse::clickTargets_data()
@@ -566,7 +539,7 @@ void TestBrowse::keysAsCodePage()
         QCOMPARE(w.form.focusWidget(), w.word);
         QVERIFY(!w.form.selecting());
     } else {
-        CHECKED(checkPresented(w, QStringLiteral("11111"), word));
+        CHECKED(w.checkPresented(words, QStringLiteral("11111"), word));
     }
 }
 
@@ -617,7 +590,7 @@ void TestBrowse::aKeyDuringTheMusic()
 
     w.forgetSound();
     typeText(&w.form, QStringLiteral("k"));
-    CHECKED(checkPresented(w, QStringLiteral("11111"), QStringLiteral("kala")));
+    CHECKED(w.checkPresented(words, QStringLiteral("11111"), QStringLiteral("kala")));
     CHECKED(w.waitQuiet());
     if (music) {
         QCOMPARE(bar->device()->mode(), CdAudio::Mode::Playing);

@@ -75,28 +75,11 @@ struct Window : LessonWindow
         QVERIFY(form.selecting());
     }
 
-    // Checks that the current row was presented by a set since the last forgetSound().
-    void checkPresented(const QString &pattern, const QString &word)
-    {
-        QCOMPARE(this->word->text(), word.toUpper());
-        if (pattern.at(1) == u'1' && !word.isEmpty()) {
-            QCOMPARE(sound(), words.soundOf(word));
-            QVERIFY(playing());
-        }
-        QCOMPARE(image->isVisible(), pattern.at(0) == u'1');
-        if (pattern.at(0) == u'1')
-            QCOMPARE(QSize(image->GraphicWidth(), image->GraphicHeight()), words.pictureOf(word));
-        QCOMPARE(lower->isVisible(), pattern.at(4) == u'1');
-        QCOMPARE(upper->text(), words.letterOf(word).toUpper());
-        QCOMPARE(lower->text(), words.letterOf(word).toLower());
-        QVERIFY(!form.selecting());
-    }
-
     // Checks that the end of the cue playing now presents the row by a set.
     void checkPresentedAfterCue(const QString &pattern, const QString &word)
     {
         QTRY_COMPARE_WITH_TIMEOUT(sound(), words.soundOf(word), waitMs);
-        checkPresented(pattern, word);
+        checkPresented(words, pattern, word);
     }
 };
 
@@ -326,7 +309,7 @@ void TestQuiz::drawWithNoRows()
     // The end of the question presents the empty item; it has no sound to play.
     QTRY_VERIFY_WITH_TIMEOUT(!w.form.selecting(), waitMs);
     w.forgetSound();
-    CHECKED(w.checkPresented(Window::firstSet, QString()));
+    CHECKED(w.checkPresented(words, Window::firstSet, QString()));
     QVERIFY(!w.playing());
     CHECKED(w.waitQuiet());
 
@@ -353,7 +336,7 @@ void TestQuiz::cueCutOffTriggersNothing()
     // A click on a letter button presents by the after set at once and cuts the cue off.
     w.forgetSound();
     QTest::mouseClick(w.upper, Qt::LeftButton);
-    CHECKED(w.checkPresented(Window::afterSet, QStringLiteral("auto")));
+    CHECKED(w.checkPresented(words, Window::afterSet, QStringLiteral("auto")));
     w.forgetSound();
     CHECKED(w.waitQuiet());
     QCOMPARE(w.sound(), QString());
@@ -443,7 +426,7 @@ void TestQuiz::unplayableCue()
         QCOMPARE(w.sound(), words.soundOf(QStringLiteral("auto")));
     else
         QTRY_COMPARE_WITH_TIMEOUT(w.sound(), words.soundOf(QStringLiteral("auto")), waitMs);
-    CHECKED(w.checkPresented(asking ? Window::firstSet : Window::afterSet, QStringLiteral("auto")));
+    CHECKED(w.checkPresented(words, asking ? Window::firstSet : Window::afterSet, QStringLiteral("auto")));
     CHECKED(w.waitQuiet());
 
     // The next cue, a good one, is still followed by its presentation.
