@@ -2,7 +2,7 @@
 #include "LessonMaker.h"
 #include "WordTool.h"
 
-#include "media/MediaNames.h"
+#include "words/MediaNames.h"
 #include "platform/Error.h"
 
 #include <QColor>
@@ -383,7 +383,7 @@ Summary makeLesson(const QString &csvPath, const QString &dir, const QString &ar
     QHash<QString, QString> sounds;   // file -> text
     QStringList pictureOrder, soundOrder;
     QStringList refused;
-    for (const wordtool::WordRow &row : list.rows) {
+    for (const wordtool::CsvWord &row : list.rows) {
         const auto where = QStringLiteral("line %1: ").arg(row.line);
         const QString emoji = list.extra(row, QStringLiteral("emoji")).trimmed();
         QString speech = list.extra(row, QStringLiteral("puhe")).trimmed();

@@ -4,7 +4,7 @@
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
-#include "app/WordTable.h"
+#include "words/WordTable.h"
 #include "platform/Dataset.h"
 #include "platform/Error.h"
 
