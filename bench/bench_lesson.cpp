@@ -1,7 +1,8 @@
 // Benchmarks of the paths a key press takes and of what a lesson costs to start: the lesson
 // query on large word tables, a key turned into a shown word, start-up, a large photo shown,
 // and the picture cache and the fit. Each case runs beside its own floor in the same run
-// and prints the ratio, since the machines are shared and noisy. Run by hand:
+// and prints the ratio, since the machines are shared and noisy. Built with
+// -DTAVUKKI_BENCH=ON and run by hand:
 //   build/bench/bench_lesson [case]        (from the top of the repository, after setup)
 // Start-up and pictures run in child processes of this program, so that each resident
 // memory figure is that of one fresh process.
