@@ -2,13 +2,13 @@
 #include "WordTool.h"
 #include "Csv.h"
 
-#include "words/WordTable.h"
-#include "words/MediaNames.h"
 #include "platform/Cp1252.h"
 #include "platform/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/SqlFile.h"
+#include "words/MediaNames.h"
+#include "words/WordTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
