@@ -1,13 +1,15 @@
 // Benchmarks of the paths a key press takes and of what a lesson costs to start: the lesson
 // query on large word tables, a key turned into a shown word, start-up, a large photo shown,
 // and the picture cache and the fit. Each case runs beside its own floor in the same run
-// and prints the ratio, since the machines are shared and noisy. Run by hand:
+// and prints the ratio, since the machines are shared and noisy. Built with
+// -DTAVUKKI_BENCH=ON and run by hand:
 //   build/bench/bench_lesson [case]        (from the top of the repository, after setup)
 // Start-up and pictures run in child processes of this program, so that each resident
 // memory figure is that of one fresh process.
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "WindowDriver.h"
+#include "WordFile.h"
 #include "WordTool.h"
 #include "app/TFormTavukki.h"
 #include "media/PictureFit.h"
@@ -29,6 +31,9 @@
 #include <sys/stat.h>
 
 namespace {
+
+const QString wordTable = QString::fromLatin1(wordtable::tableName);
+const QString tableFile = QString::fromLatin1(wordtable::fileName);
 
 // Median of several timed runs, in milliseconds, after one run to warm up.
 double medianMs(const std::function<void()> &run, int runs)
@@ -75,10 +80,10 @@ QString fillSql(int rows, bool oneLetter)
     const QString letter = oneLetter ? QStringLiteral("'K'")
                                      : QStringLiteral("substr('%1', 1 + i % 23, 1)").arg(QString::fromUtf8(letters));
     return QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
-                          "insert into tavuk select %2, 1 + i % 9, 'sana' || i, 'kuva' || (i % 50), 'aani' || (i % 50) "
+                          "insert into %2 select %3, 1 + i % 9, 'sana' || i, 'kuva' || (i % 50), 'aani' || (i % 50) "
                           "from n")
         .arg(rows - 1)
-        .arg(letter);
+        .arg(wordTable, letter);
 }
 
 // The least any query must do to know the count: SQLite counting the rows of the letter.
@@ -86,32 +91,21 @@ double countFloorMs(const QString &file, int runs)
 {
     return medianMs(
         [&] {
-            sqlite3 *db = nullptr;
-            sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-            sqlite3_stmt *stmt = nullptr;
-            sqlite3_prepare_v2(db, "select count(*) from tavuk where Kirjain = 'K' and Nro >= 1 and Nro <= 9", -1,
-                               &stmt, nullptr);
-            sqlite3_step(stmt);
-            sqlite3_finalize(stmt);
-            sqlite3_close(db);
+            SqlFile db(file, SqlFile::Mode::ReadOnly);
+            SqlStatement count(db, QStringLiteral("select count(*) from %1 where %2 = 'K' and %3 >= 1 and %3 <= 9")
+                                       .arg(wordTable, wordtable::sqlName(wordtable::Kirjain),
+                                            wordtable::sqlName(wordtable::Nro)));
+            count.step();
         },
         runs);
 }
 
 void dropIndexes(const QString &file)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &db);
-    sqlite3_stmt *stmt = nullptr;
-    QStringList names;
-    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'index' and sql is not null", -1, &stmt,
-                       nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    for (const QString &name : names)
-        sqlite3_exec(db, QStringLiteral("drop index \"%1\"").arg(name).toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    const auto indexes =
+        wordfile::select(file, QStringLiteral("select name from sqlite_master where type = 'index' and sql is not null"));
+    for (const QStringList &index : indexes)
+        wordfile::exec(file, QStringLiteral("drop index \"%1\"").arg(index.front()));
 }
 
 QString benchProgram;
@@ -292,13 +286,13 @@ private slots:
         QFETCH(bool, oneLetter);
         QFETCH(QString, index);
         LessonFixture lesson({}, QString());
-        const QString file = lesson.path(QStringLiteral("tavuk.sqlite"));
+        const QString file = lesson.table();
         // The tool's own table, with whatever index it makes; the others are made by hand.
         wordtool::writeTable(file, {}, wordtool::Existing::Refuse);
         if (index != u"tool") {
             dropIndexes(file);
             if (index != u"none")
-                lesson.exec(QStringLiteral("create index bench on tavuk (%1)").arg(index));
+                lesson.exec(QStringLiteral("create index bench on %1 (%2)").arg(wordTable, index));
         }
         lesson.exec(fillSql(rows, oneLetter));
 
@@ -358,7 +352,7 @@ private slots:
 
     void startup()
     {
-        if (!QFileInfo::exists(QDir(sampleLesson()).filePath(QStringLiteral("tavuk.sqlite"))))
+        if (!QFileInfo::exists(QDir(sampleLesson()).filePath(tableFile)))
             QSKIP("no sample lesson: run scripts/setup.sh first");
         QTemporaryDir sample, large, oneLetter;
         copyFolder(sampleLesson(), sample.path());
@@ -367,19 +361,14 @@ private slots:
         // The sample's words repeated to 100,000 rows, with their own media; or all of them
         // on K, the letter the window opens on.
         const QString grow = QStringLiteral(
-            "create temporary table sample as select * from tavuk;"
+            "create temporary table sample as select * from %1;"
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
-            "insert into tavuk select %1 sample.Nro, sample.Sana, sample.Kuva, sample.\"Ääni\" "
+            "insert into %1 select %2 sample.Nro, sample.Sana, sample.Kuva, sample.\"Ääni\" "
             "from n, sample limit 100000 - (select count(*) from sample)");
         auto grown = [&](const QTemporaryDir &dir, bool allOnK) {
-            const QString table = QDir(dir.path()).filePath(QStringLiteral("tavuk.sqlite"));
-            sqlite3 *db = nullptr;
-            sqlite3_open(table.toUtf8().constData(), &db);
-            const int rc = sqlite3_exec(
-                db, grow.arg(allOnK ? QStringLiteral("'K',") : QStringLiteral("sample.Kirjain,")).toUtf8().constData(),
-                nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            return rc == SQLITE_OK ? table : QString();
+            const QString file = QDir(dir.path()).filePath(tableFile);
+            wordfile::exec(file, grow.arg(wordTable, allOnK ? QStringLiteral("'K',") : QStringLiteral("sample.Kirjain,")));
+            return file;
         };
         const QString table = grown(large, false);
         const QString oneTable = grown(oneLetter, true);

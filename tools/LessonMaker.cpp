@@ -2,8 +2,9 @@
 #include "LessonMaker.h"
 #include "WordTool.h"
 
-#include "media/MediaNames.h"
 #include "platform/Error.h"
+#include "words/MediaNames.h"
+#include "words/WordTable.h"
 
 #include <QColor>
 #include <QCryptographicHash>
@@ -383,7 +384,7 @@ Summary makeLesson(const QString &csvPath, const QString &dir, const QString &ar
     QHash<QString, QString> sounds;   // file -> text
     QStringList pictureOrder, soundOrder;
     QStringList refused;
-    for (const wordtool::WordRow &row : list.rows) {
+    for (const wordtool::CsvWord &row : list.rows) {
         const auto where = QStringLiteral("line %1: ").arg(row.line);
         const QString emoji = list.extra(row, QStringLiteral("emoji")).trimmed();
         QString speech = list.extra(row, QStringLiteral("puhe")).trimmed();
@@ -463,7 +464,7 @@ Summary makeLesson(const QString &csvPath, const QString &dir, const QString &ar
     runJobs(work, std::max(1, jobs));
 
     // A fresh file each time: an old table updated in place would not give the same bytes.
-    const QString table = hostPath(dir, QStringLiteral("tavuk.sqlite"));
+    const QString table = hostPath(dir, QString::fromLatin1(wordtable::fileName));
     const QString fresh = table + QStringLiteral(".new");
     QFile::remove(fresh);
     wordtool::writeTable(fresh, list.rows, wordtool::Existing::Refuse);

@@ -2,12 +2,13 @@
 #include "WordTool.h"
 #include "Csv.h"
 
-#include "app/WordTable.h"
-#include "media/MediaNames.h"
 #include "platform/Cp1252.h"
 #include "platform/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/SqlFile.h"
+#include "words/MediaNames.h"
+#include "words/WordTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace wordtool {
 
@@ -26,8 +26,10 @@ struct WordTool
     Q_DECLARE_TR_FUNCTIONS(WordTool)
 };
 
-constexpr int letterWidth = 3;
-constexpr int textWidth = 20;
+int width(wordtable::ColumnIndex column)
+{
+    return wordtable::columns[column].size;
+}
 
 QString shown(const QString &path)
 {
@@ -52,114 +54,6 @@ void checkText(QStringList &problems, const QString &what, const QString &value,
     }
 }
 
-class Database
-{
-public:
-    explicit Database(const QString &path) : path_(path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
-            sqlite3_close(db_);
-            db_ = nullptr;
-            fail(message);
-        }
-    }
-    ~Database() { sqlite3_close(db_); }
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
-
-    void exec(const char *sql)
-    {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(QString::fromUtf8(sqlite3_errmsg(db_)));
-    }
-
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            fail(QString::fromUtf8(sqlite3_errmsg(db_)));
-        return stmt;
-    }
-
-    [[noreturn]] void fail(const QString &message) const
-    {
-        throw EDBEngineError(QStringLiteral("%1: %2").arg(shown(path_), message));
-    }
-
-    const char *error() const { return sqlite3_errmsg(db_); }
-
-private:
-    QString path_;
-    sqlite3 *db_ = nullptr;
-};
-
-class Statement
-{
-public:
-    Statement(Database &db, const char *sql) : db_(db), stmt_(db.prepare(sql)) {}
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    void bindText(int index, const QString &value)
-    {
-        const QByteArray utf8 = value.toUtf8();
-        sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    void bindDouble(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
-
-    // Whether a row came back.
-    bool step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            db_.fail(QString::fromUtf8(db_.error()));
-        return rc == SQLITE_ROW;
-    }
-    void reset()
-    {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-
-private:
-    Database &db_;
-    sqlite3_stmt *stmt_;
-};
-
-// Rolls back unless committed, so a failed import leaves the file as it was.
-class Transaction
-{
-public:
-    explicit Transaction(Database &db) : db_(db) { db_.exec("begin immediate"); }
-    ~Transaction()
-    {
-        if (!committed_)
-            rollback();
-    }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-    void commit()
-    {
-        db_.exec("commit");
-        committed_ = true;
-    }
-
-private:
-    void rollback() noexcept
-    {
-        try {
-            db_.exec("rollback");
-        } catch (const Exception &) {
-            // The engine has already rolled back when a statement failed badly.
-        }
-    }
-    Database &db_;
-    bool committed_ = false;
-};
-
 // Runs the check from inside the lesson folder, as the primer runs, and goes back after.
 class WorkingFolder
 {
@@ -179,6 +73,13 @@ private:
     QString previous_;
 };
 
+bool hasTable(SqlFile &db)
+{
+    SqlStatement find(db, QStringLiteral("select 1 from sqlite_master where type = 'table' and name = ? collate nocase"));
+    find.bindText(1, QString::fromLatin1(wordtable::tableName));
+    return find.step();
+}
+
 bool exists(const QString &dataPath)
 {
     return QFileInfo(paths::resolve(dataPath)).isFile();
@@ -194,7 +95,7 @@ QString hostName(QString dataPath)
 
 } // namespace
 
-QString WordList::extra(const WordRow &row, const QString &column) const
+QString WordList::extra(const CsvWord &row, const QString &column) const
 {
     for (qsizetype i = 0; i < extraColumns.size(); ++i)
         if (extraColumns[i].compare(column, Qt::CaseInsensitive) == 0)
@@ -204,6 +105,7 @@ QString WordList::extra(const WordRow &row, const QString &column) const
 
 WordList readWords(const QString &csvPath)
 {
+    const QStringList columns = wordtable::columnNames();
     const csv::Table table = csv::readFile(csvPath);
     const QList<csv::Record> &records = table.records;
     const QString file = shown(csvPath);
@@ -249,12 +151,12 @@ WordList readWords(const QString &csvPath)
             continue;
         }
         const auto value = [&](int c) { return record.fields[columnOf[c]].trimmed(); };
-        WordRow row;
+        CsvWord row;
         row.line = record.line;
-        row.kirjain = value(0);
-        row.sana = value(2);
-        row.kuva = value(3);
-        row.aani = value(4);
+        row.kirjain = value(wordtable::Kirjain);
+        row.sana = value(wordtable::Sana);
+        row.kuva = value(wordtable::Kuva);
+        row.aani = value(wordtable::Aani);
         for (int f : extraOf)
             row.extra << record.fields[f];
 
@@ -264,18 +166,18 @@ WordList readWords(const QString &csvPath)
         else if (row.kirjain != row.kirjain.toUpper())
             problems << WordTool::tr("the letter (Kirjain) \"%1\" must be written in capitals, \"%2\"")
                             .arg(row.kirjain, row.kirjain.toUpper());
-        checkText(problems, WordTool::tr("letter (Kirjain)"), row.kirjain, letterWidth);
+        checkText(problems, WordTool::tr("letter (Kirjain)"), row.kirjain, width(wordtable::Kirjain));
 
-        QString level = value(1);
+        QString level = value(wordtable::Nro);
         level.replace(u',', u'.');
         bool isNumber = false;
         row.nro = QLocale::c().toDouble(level, &isNumber);
         if (!isNumber || !std::isfinite(row.nro))
-            problems << WordTool::tr("the level (Nro) \"%1\" is not a number").arg(value(1));
+            problems << WordTool::tr("the level (Nro) \"%1\" is not a number").arg(value(wordtable::Nro));
 
-        checkText(problems, WordTool::tr("word (Sana)"), row.sana, textWidth);
-        checkText(problems, WordTool::tr("picture name (Kuva)"), row.kuva, textWidth);
-        checkText(problems, WordTool::tr("sound name (Ääni)"), row.aani, textWidth);
+        checkText(problems, WordTool::tr("word (Sana)"), row.sana, width(wordtable::Sana));
+        checkText(problems, WordTool::tr("picture name (Kuva)"), row.kuva, width(wordtable::Kuva));
+        checkText(problems, WordTool::tr("sound name (Ääni)"), row.aani, width(wordtable::Aani));
 
         if (problems.isEmpty())
             list.rows.append(row);
@@ -291,34 +193,30 @@ WordList readWords(const QString &csvPath)
     return list;
 }
 
-void writeTable(const QString &dbPath, const QList<WordRow> &rows, Existing existing)
+void writeTable(const QString &dbPath, const QList<CsvWord> &rows, Existing existing)
 {
-    Database db(dbPath);
-    Transaction transaction(db);
-    const bool tableExists =
-        Statement(db, "select 1 from sqlite_master where type = 'table' and name = 'tavuk' collate nocase").step();
-    if (tableExists) {
+    SqlFile db(dbPath);
+    SqlTransaction transaction(db);
+    if (hasTable(db)) {
         if (existing == Existing::Refuse)
             throw Exception(WordTool::tr("%1 already holds a word table; nothing was changed. "
                                          "Give --replace to replace the whole table")
                                 .arg(shown(dbPath)));
-        db.exec("drop table tavuk");
+        db.exec(QStringLiteral("drop table %1").arg(QString::fromLatin1(wordtable::tableName)));
     }
-    db.exec("create table tavuk (Kirjain CHAR(3), Nro REAL, Sana CHAR(20), Kuva CHAR(20), \"Ääni\" CHAR(20))");
-    Statement insert(db, "insert into tavuk (Kirjain, Nro, Sana, Kuva, \"Ääni\") values (?, ?, ?, ?, ?)");
-    for (const WordRow &row : rows) {
-        insert.bindText(1, row.kirjain);
-        insert.bindDouble(2, row.nro);
-        insert.bindText(3, row.sana);
-        insert.bindText(4, row.kuva);
-        insert.bindText(5, row.aani);
+    db.exec(wordtable::createTableSql());
+    SqlStatement insert(db, wordtable::insertSql());
+    for (const CsvWord &row : rows) {
+        insert.bindText(1 + wordtable::Kirjain, row.kirjain);
+        insert.bindDouble(1 + wordtable::Nro, row.nro);
+        insert.bindText(1 + wordtable::Sana, row.sana);
+        insert.bindText(1 + wordtable::Kuva, row.kuva);
+        insert.bindText(1 + wordtable::Aani, row.aani);
         insert.step();
         insert.reset();
     }
-    // Serves the lesson query: it covers both columns the query compares, so the rows of a
-    // letter are found and counted without reading the table; the primer puts them back in
-    // stored order itself. Made after the rows, which is quicker than keeping it up per row.
-    db.exec("create index if not exists tavuk_kirjain_nro on tavuk (Kirjain, Nro)");
+    // Made after the rows, which is quicker than keeping it up per row.
+    db.exec(wordtable::createIndexSql());
     transaction.commit();
 }
 
@@ -336,17 +234,18 @@ int exportCsv(const QString &dbPath, const QString &csvPath, QChar separator)
     Query query;
     wordtable::declareFields(query);
     query.setDatabaseName(QFileInfo(dbPath).absoluteFilePath());
-    query.SQL.Add(QStringLiteral("select * from tavuk order by rowid"));
+    wordtable::setWholeTableQuery(query);
     query.Open();
 
-    QList<QStringList> records{columns};
+    const QStringList names = wordtable::columnNames();
+    QList<QStringList> records{names};
     for (int r = 0; r < query.RecordCount(); ++r) {
         QStringList record;
-        for (int f = 0; f < int(columns.size()); ++f)
+        for (int f = 0; f < int(names.size()); ++f)
             record << query.value(r, f);
         // A spreadsheet that separates with semicolons reads 2.5 as a date, 2,5 as a number.
         if (separator == u';')
-            record[1].replace(u'.', u',');
+            record[wordtable::Nro].replace(u'.', u',');
         records << record;
     }
     // Excel takes a file without the mark for Windows-1252, which garbles Ä and Ö.
@@ -367,7 +266,7 @@ QList<MissingFile> checkLesson(const QString &dir)
 
     Query query;
     const wordtable::Fields fields = wordtable::declareFields(query);
-    query.SQL.Add(QStringLiteral("select * from tavuk order by rowid"));
+    wordtable::setWholeTableQuery(query);
     query.Open();
     for (int r = 0; r < query.RecordCount(); ++r) {
         query.setRecNo(r);

@@ -3,6 +3,8 @@
 // lesson folder for the media files the primer would look for.
 #pragma once
 
+#include "words/WordTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,29 +12,21 @@
 namespace wordtool {
 
 // One word of a CSV file, checked against the table's column limits.
-struct WordRow
+struct CsvWord : wordtable::WordRow
 {
     int line = 0; // the CSV line the row begins on
-    QString kirjain;
-    double nro = 0;
-    QString sana;
-    QString kuva;
-    QString aani;
     QStringList extra; // the values of the columns beyond the five, in WordList::extraColumns order
 };
 
 struct WordList
 {
     QStringList extraColumns;
-    QList<WordRow> rows;
+    QList<CsvWord> rows;
 
     // The row's value in a column beyond the five, found by name regardless of case; empty
     // when there is no such column.
-    QString extra(const WordRow &row, const QString &column) const;
+    QString extra(const CsvWord &row, const QString &column) const;
 };
-
-inline const QStringList columns = {QStringLiteral("Kirjain"), QStringLiteral("Nro"), QStringLiteral("Sana"),
-                                    QStringLiteral("Kuva"), QStringLiteral("Ääni")};
 
 // Reads a CSV file whose header names the five columns in any order, separated by commas
 // or semicolons, in UTF-8 or Windows-1252. Every bad row is
@@ -41,10 +35,10 @@ WordList readWords(const QString &csvPath);
 
 enum class Existing { Refuse, Replace };
 
-// Writes the rows as the table "tavuk" into the database file, creating the file when it
+// Writes the rows as the word table into the database file, creating the file when it
 // does not exist. An existing table is refused, or replaced as a whole; on any error the
 // file keeps its former table.
-void writeTable(const QString &dbPath, const QList<WordRow> &rows, Existing existing);
+void writeTable(const QString &dbPath, const QList<CsvWord> &rows, Existing existing);
 
 // Returns the number of rows imported or exported.
 int importCsv(const QString &csvPath, const QString &dbPath, Existing existing);
@@ -63,7 +57,7 @@ struct MissingFile
     QString file; // the name as the primer opens it, relative to the lesson folder
 };
 
-// Opens DIR/tavuk.sqlite as the primer does and looks up every file it would open, from DIR
+// Opens the word table in DIR as the primer does and looks up every file it would open, from DIR
 // and without regard to letter case. An empty sound name means no sound; an empty picture
 // name means the empty picture, which is checked once for the lesson.
 QList<MissingFile> checkLesson(const QString &dir);

@@ -1,7 +1,7 @@
 // Builds the main window from its design values, wires its events and finishes loading:
 // the CD bar looks for its drive and the word query opens on the letter K.
 #include "app/TFormTavukki.h"
-#include "app/WordTable.h"
+#include "words/WordTable.h"
 #include "platform/Application.h"
 #include "platform/CDPlayerBar.h"
 #include "platform/ColorDialog.h"

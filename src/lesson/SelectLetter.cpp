@@ -5,6 +5,7 @@
 #include "platform/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Image.h"
+#include "words/WordTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,30 +46,20 @@ qint16 TFormTavukki::SelectLetter(char key)
 
     const QString letter = charText(key);
     const QString set = EditArvottavat->text();
-    QString condition;
-    QVariantList params;
+    QStringList letters;
     if (static_cast<unsigned char>(key) > 32) {
         if (letterSetInForce(set) && !set.contains(letter))
             return 1;
-        condition = QStringLiteral("Kirjain = ? and ");
-        params.append(letter);
+        letters = {letter};
     } else if (letterSetInForce(set)) {
-        const QStringList members = LetterSetClause(set);
-        QStringList marks;
-        for (const QString &member : members) {
-            marks.append(QStringLiteral("?"));
-            params.append(member);
-        }
-        condition = QStringLiteral("Kirjain in (%1) and ").arg(marks.join(QStringLiteral(", ")));
+        letters = LetterSetClause(set);
     }
 
     QueryTavukki->Close();
     QueryTavukki->SQL.Clear();
-    params.append(levelBound(ComboBoxTaso->currentText()));
-    params.append(levelBound(ComboBoxTaso2->currentText()));
-    // Stored order, as the grid shows it, whatever index the engine picks.
-    QueryTavukki->SQL.Add(QStringLiteral("select * from tavuk where %1Nro >= ? and Nro <= ? order by rowid").arg(condition));
-    QueryTavukki->Params = params;
+    const double low = levelBound(ComboBoxTaso->currentText());
+    const double high = levelBound(ComboBoxTaso2->currentText());
+    wordtable::setLessonQuery(*QueryTavukki, letters, low, high);
     QueryTavukki->Open();
 
     const int count = QueryTavukki->RecordCount();

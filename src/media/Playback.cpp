@@ -1,6 +1,6 @@
 // Sound playback; see Playback.h.
 #include "media/Playback.h"
-#include "media/MediaNames.h"
+#include "words/MediaNames.h"
 #include "platform/Error.h"
 #include "platform/MediaPlayer.h"
 

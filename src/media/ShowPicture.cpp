@@ -1,6 +1,6 @@
 // Picture and video display; see ShowPicture.h.
 #include "media/ShowPicture.h"
-#include "media/MediaNames.h"
+#include "words/MediaNames.h"
 #include "media/PictureFit.h"
 #include "media/Playback.h"
 #include "platform/Error.h"

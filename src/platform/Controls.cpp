@@ -1,7 +1,7 @@
 // Small controls; see Controls.h.
 #include "platform/Controls.h"
 #include "platform/Color.h"
-#include "platform/DBControls.h"
+#include "platform/TextCase.h"
 
 Label::Label(const QString &caption, QWidget *parent) : QLabel(caption, parent)
 {

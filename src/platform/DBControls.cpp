@@ -1,23 +1,13 @@
 // The data-aware controls; see DBControls.h.
 #include "platform/DBControls.h"
 #include "platform/Dataset.h"
+#include "platform/TextCase.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QMouseEvent>
-
-QString upperCaseText(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result) {
-        const QString upper = QString(c).toUpper();
-        if (upper.size() == 1)
-            c = upper.at(0);
-    }
-    return result;
-}
 
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
 {

@@ -14,10 +14,6 @@ class DBGridModel;
 
 enum class CharCase { Normal, Upper };
 
-// Capitals as the code page's upper-case rule gives them: every letter that has a
-// single-character capital takes it.
-QString upperCaseText(const QString &text);
-
 class DBEdit : public QLineEdit
 {
     Q_OBJECT

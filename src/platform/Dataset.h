@@ -115,7 +115,7 @@ private:
     void readCurrent();
     void clearResult();
 
-    QString databaseName_ = QStringLiteral("tavuk.sqlite");
+    QString databaseName_;
     std::vector<std::unique_ptr<Field>> fields_;
     // The file of the open result, and its rows' keys in stored order.
     std::unique_ptr<OpenFile> file_;

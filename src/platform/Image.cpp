@@ -1,6 +1,7 @@
 // The picture control and its picture; see Image.h.
 #include "platform/Image.h"
 
+#include "platform/BmpReader.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/WmfReader.h"

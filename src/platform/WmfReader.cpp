@@ -1,29 +1,25 @@
-// The metafile player and the checked bitmap decoder; see WmfReader.h. Every read goes
-// through Bytes, which refuses to look past the record or the file it was given.
+// The metafile player; see WmfReader.h. Every read goes through Bytes, which refuses to
+// look past the record or the file it was given.
 #include "platform/WmfReader.h"
 
+#include "platform/BmpReader.h"
 #include "platform/Error.h"
 
 #include <QBuffer>
 #include <QIODevice>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
-// Qt's own default, which is also what a maxSide x maxSide canvas takes.
-constexpr int allocationLimitMb = 256;
 constexpr int maxSavedStates = 1024;
 constexpr quint32 placeableKey = 0x9AC6CDD7;
 constexpr int placeableHeaderSize = 22;
 constexpr int standardHeaderSize = 18;
 constexpr int recordHeaderSize = 6;
-constexpr int fileHeaderSize = 14;
 
 // What one metafile may cost to draw, counted in pixels of a plain fill (see Player::charge):
 // about half a second here. Clip art costs a small share of it; a file that asks for more
@@ -88,11 +84,6 @@ constexpr quint16 fillWinding = 2;
     throw EInvalidGraphic(QStringLiteral("not a valid metafile: %1").arg(why));
 }
 
-[[noreturn]] void failBitmap(const QString &why)
-{
-    throw EInvalidGraphic(QStringLiteral("not a valid bitmap: %1").arg(why));
-}
-
 // A little-endian view that cannot be read past its end.
 class Bytes
 {
@@ -136,91 +127,6 @@ private:
     qsizetype size_;
 };
 
-// Qt sizes the table by the colours the file declares but looks pixels up unchecked, so a
-// pixel past a short table would read beyond it on every draw. Missing entries are black.
-void completeColorTable(QImage &image)
-{
-    const QImage::Format format = image.format();
-    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8)
-        return;
-    const int full = 1 << image.depth();
-    QList<QRgb> table = image.colorTable();
-    if (table.size() >= full)
-        return;
-    table.reserve(full);
-    while (table.size() < full)
-        table.append(qRgb(0, 0, 0));
-    image.setColorTable(table);
-}
-
-QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
-{
-    const Bytes h(head.constData(), head.size());
-    if (!h.has(0, fileHeaderSize + 12) || head[0] != 'B' || head[1] != 'M')
-        failBitmap(QStringLiteral("it has no bitmap header"));
-    const quint32 bitsOffset = qFromLittleEndian<quint32>(head.constData() + 10);
-    const quint32 infoSize = qFromLittleEndian<quint32>(head.constData() + fileHeaderSize);
-    const bool core = infoSize == 12;
-    if (!core && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108
-        && infoSize != 124)
-        failBitmap(QStringLiteral("unknown header size %1").arg(infoSize));
-    if (!h.has(fileHeaderSize, infoSize))
-        failBitmap(QStringLiteral("the header is cut short"));
-
-    const char *info = head.constData() + fileHeaderSize;
-    qint64 width = 0;
-    qint64 height = 0;
-    quint16 planes = 0;
-    quint16 bitCount = 0;
-    quint32 compression = 0;
-    quint32 colorsUsed = 0;
-    if (core) {
-        width = qFromLittleEndian<quint16>(info + 4);
-        height = qFromLittleEndian<quint16>(info + 6);
-        planes = qFromLittleEndian<quint16>(info + 8);
-        bitCount = qFromLittleEndian<quint16>(info + 10);
-    } else {
-        width = qFromLittleEndian<qint32>(info + 4);
-        height = qFromLittleEndian<qint32>(info + 8);
-        planes = qFromLittleEndian<quint16>(info + 12);
-        bitCount = qFromLittleEndian<quint16>(info + 14);
-        compression = qFromLittleEndian<quint32>(info + 16);
-        colorsUsed = qFromLittleEndian<quint32>(info + 32);
-    }
-    const qint64 rows = std::llabs(height);
-    if (width <= 0 || rows == 0 || planes != 1)
-        failBitmap(QStringLiteral("bad dimensions"));
-    constexpr qint64 pixelLimit = qint64(allocationLimitMb) * 1024 * 1024 / 4;
-    if (width > pixelLimit || rows > pixelLimit || width * rows > pixelLimit)
-        failBitmap(QStringLiteral("%1 x %2 pixels is too large").arg(width).arg(rows));
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        failBitmap(QStringLiteral("%1 bits per pixel").arg(bitCount));
-    const bool rle = compression == 1 || compression == 2;
-    if (compression > 3 || (compression == 1 && bitCount != 8) || (compression == 2 && bitCount != 4)
-        || (compression == 3 && bitCount != 16 && bitCount != 32) || (rle && height < 0))
-        failBitmap(QStringLiteral("unsupported compression %1").arg(compression));
-    if (bitCount <= 8 && colorsUsed > (1u << bitCount))
-        failBitmap(QStringLiteral("%1 palette entries").arg(colorsUsed));
-
-    const qint64 entries = bitCount <= 8 && colorsUsed == 0 ? (1 << bitCount) : colorsUsed;
-    const qint64 masks = compression == 3 && infoSize == 40 ? 12 : 0;
-    const qint64 tableEnd = fileHeaderSize + infoSize + masks + entries * (core ? 3 : 4);
-    if (bitsOffset < tableEnd || bitsOffset > available)
-        failBitmap(QStringLiteral("the pixel data is out of place"));
-    const qint64 stride = ((width * bitCount + 31) / 32) * 4;
-    if (!rle && available - bitsOffset < stride * rows)
-        failBitmap(QStringLiteral("the pixel data is cut short"));
-
-    QImageReader reader(&device, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    reader.setAllocationLimit(allocationLimitMb);
-    QImage image = reader.read();
-    if (image.isNull())
-        failBitmap(reader.errorString());
-    completeColorTable(image);
-    return image;
-}
-
 // A device-independent bitmap as a metafile record holds it, decoded through a BMP header.
 struct Dib
 {
@@ -239,13 +145,13 @@ Dib decodeDib(Bytes dib)
     const quint32 colorsUsed = core ? 0 : dib.u32(32);
     const qint64 entries = bitCount <= 8 && colorsUsed == 0 ? (1 << bitCount) : qMin<qint64>(colorsUsed, 65536);
     const qint64 masks = compression == 3 && infoSize == 40 ? 12 : 0;
-    const qint64 bitsOffset = fileHeaderSize + infoSize + masks + entries * (core ? 3 : 4);
+    const qint64 bitsOffset = bmpFileHeaderSize + infoSize + masks + entries * (core ? 3 : 4);
 
     QByteArray file;
-    file.reserve(fileHeaderSize + dib.size());
+    file.reserve(bmpFileHeaderSize + dib.size());
     file.append("BM", 2);
     char field[4];
-    qToLittleEndian<quint32>(quint32(qMin<qint64>(fileHeaderSize + dib.size(), 0xFFFFFFFF)), field);
+    qToLittleEndian<quint32>(quint32(qMin<qint64>(bmpFileHeaderSize + dib.size(), 0xFFFFFFFF)), field);
     file.append(field, 4);
     file.append(4, '\0');
     qToLittleEndian<quint32>(quint32(qMin<qint64>(bitsOffset, 0xFFFFFFFF)), field);
@@ -836,12 +742,4 @@ QImage WmfReader::render() const
             player.play(record);
     }
     return canvas;
-}
-
-QImage readBmp(QIODevice &device)
-{
-    constexpr qint64 headLimit = fileHeaderSize + 124 + 12 + 256 * 4;
-    const qint64 available = device.size() - device.pos();
-    const QByteArray head = device.peek(qMin(available, headLimit));
-    return decodeBmp(device, head, available);
 }

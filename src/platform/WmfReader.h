@@ -1,5 +1,5 @@
 // Windows metafiles (WMF), which Qt does not read: a small player of the common records
-// into an image, and the checked bitmap decoder that metafiles and BMP files share.
+// into an image.
 #pragma once
 
 #include <QByteArray>
@@ -7,8 +7,6 @@
 #include <QRectF>
 #include <QSize>
 #include <vector>
-
-class QIODevice;
 
 class WmfReader
 {
@@ -46,8 +44,3 @@ private:
     QRectF bounds_; // logical units, placeable files only
     QSize size_;
 };
-
-// Decodes a BMP file after checking its headers against the data, so that a short file or
-// absurd dimensions fail instead of decoding into a large, partly blank image. Reads from
-// the device's current position to its end; throws EInvalidGraphic.
-QImage readBmp(QIODevice &device);

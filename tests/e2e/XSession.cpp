@@ -14,7 +14,6 @@
 #include <QThread>
 #include <QtEndian>
 #include <QtTest>
-#include <sqlite3.h>
 #include <unistd.h>
 
 XSession::XSession()
@@ -242,23 +241,7 @@ bool copyFolder(const QString &from, const QString &to)
 
 QList<WordRow> wordRows(const QString &database)
 {
-    QList<WordRow> rows;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "select Kirjain, Sana, Kuva, \"\u00c4\u00e4ni\" from tavuk order by rowid", -1, &stmt,
-                               nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                const auto text = [&](int c) {
-                    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
-                };
-                rows.append({text(0), text(1), text(2), text(3)});
-            }
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return rows;
+    return wordfile::rows(database);
 }
 
 double wavSeconds(const QString &path)

@@ -3,6 +3,8 @@
 // read and look at it as a person would.
 #pragma once
 
+#include "WordFile.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -66,11 +68,7 @@ private:
     QString display_, error_;
 };
 
-// A row of a lesson's word table.
-struct WordRow
-{
-    QString kirjain, sana, kuva, aani;
-};
+using wordtable::WordRow;
 // Every row of a word table, in stored order.
 QList<WordRow> wordRows(const QString &database);
 // How long a PCM WAV file plays, from its header; 0 when it is no such file.

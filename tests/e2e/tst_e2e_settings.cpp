@@ -5,7 +5,6 @@
 
 #include <QtEndian>
 #include <QtTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -66,16 +65,6 @@ QByteArray heavyMetafile()
     for (const int word : {2, 64, 0, 0})
         putWord(file, word);
     return file + records;
-}
-
-bool execSql(const QString &database, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open(database.toUtf8().constData(), &db) == SQLITE_OK;
-    sqlite3_busy_timeout(db, 10000);
-    ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
 }
 
 } // namespace
@@ -167,10 +156,9 @@ private slots:
             const QByteArray bytes = heavyMetafile();
             QCOMPARE(heavy.write(bytes), bytes.size());
         }
-        QVERIFY(execSql(database, QStringLiteral("update tavuk set Kuva = 'raskas.wmf' where Kirjain = '%1'")
-                                      .arg(letter.toUpper())
-                                      .toUtf8()
-                                      .constData()));
+        // The program has the file open; the change waits for its read to end.
+        wordfile::exec(database, QStringLiteral("update tavuk set Kuva = 'raskas.wmf' where Kirjain = '%1'").arg(letter.toUpper()),
+                       10000);
         // A letter key is not taken while the first word's sound plays.
         primer.waitForSound(primer.rowShown().aani);
         QVERIFY(primer.x.activate(primer.window));

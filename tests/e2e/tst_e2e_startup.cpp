@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
-#include <sqlite3.h>
 
 namespace {
 
@@ -76,13 +75,8 @@ private slots:
     void badTableEndsWithTheErrorBox()
     {
         QTemporaryDir lesson;
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QDir(lesson.path()).filePath(QStringLiteral("tavuk.sqlite")).toUtf8().constData(), &db),
-                 SQLITE_OK);
-        sqlite3_exec(db,
-                     "create table tavuk (Kirjain char(3), Nro real, Sana char(30), Kuva char(20), \"Ääni\" char(20))",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        wordfile::create(QDir(lesson.path()).filePath(QStringLiteral("tavuk.sqlite")), {},
+                         "create table tavuk (Kirjain char(3), Nro real, Sana char(30), Kuva char(20), \"Ääni\" char(20))");
 
         XSession x;
         QVERIFY2(x.ok(), qPrintable(x.error()));

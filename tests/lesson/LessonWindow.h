@@ -129,9 +129,9 @@ public:
     QByteArray sound(double seconds) const { return mediafixture::wavBytes(seconds, hertz_); }
 
 private:
-    static QList<WordRow> rows(const WordList &words)
+    static QList<StoredRow> rows(const WordList &words)
     {
-        QList<WordRow> result;
+        QList<StoredRow> result;
         for (const Word &w : words.all())
             result.append({w.letter, w.level, w.word, w.picture.isEmpty() ? w.media + QStringLiteral(".avi") : w.media,
                            w.media});

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QList<WordRow> words = {
+const QList<StoredRow> words = {
     {"K", 1, "kala", "", ""},  {"K", 2, "kissa", "", ""}, {"K", 9, "kukko", "", ""},
     {"K", 10, "kirves", "", ""}, {"A", 1, "auto", "", ""}, {"Ä", 3, "äiti", "", ""},
     {"5", 1, "viisi", "", ""}, {"XX", 1, "ruutu", "", ""}, {"é", 1, "école", "", ""},
@@ -141,7 +141,7 @@ private slots:
 
     void drawIsUniform()
     {
-        QList<WordRow> many;
+        QList<StoredRow> many;
         for (int i = 0; i < 10; ++i)
             many.append({"K", 1, QStringLiteral("sana%1").arg(i), "", ""});
         LessonFixture lesson(many);

@@ -49,7 +49,7 @@ private:
 void TestPlayback::initTestCase()
 {
     // The working folder, with no word table.
-    folder_.emplace(QList<WordRow>{}, QString());
+    folder_.emplace(QList<StoredRow>{}, QString());
     if (QTest::currentTestFailed())
         return;
     QVERIFY(QDir().mkpath("Sanat"));

@@ -90,7 +90,7 @@ private:
 void TestShowPicture::initTestCase()
 {
     // The working folder, with no word table.
-    folder_.emplace(QList<WordRow>{}, QString());
+    folder_.emplace(QList<StoredRow>{}, QString());
     if (QTest::currentTestFailed())
         return;
     mediafixture::writeWav("wav/tone.wav", 2.0);

@@ -3,7 +3,7 @@
 // the word query without searching on typed keys.
 #include "LessonFixture.h"
 #include "TestMain.h"
-#include "app/WordTable.h"
+#include "words/WordTable.h"
 #include "platform/Color.h"
 #include "platform/Controls.h"
 #include "platform/DBControls.h"
@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 class TestControls : public QObject
 {

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QList<WordRow> words = {{"K", 1, "kåäpiö", "", ""}, {"A", 1, "auto", "", ""}};
+const QList<StoredRow> words = {{"K", 1, "kåäpiö", "", ""}, {"A", 1, "auto", "", ""}};
 const QString shownWord = QStringLiteral("KÅÄPIÖ");
 
 template <class T = QWidget> T *child(TFormTavukki &form, const QString &name)

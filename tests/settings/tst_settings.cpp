@@ -20,7 +20,7 @@
 
 namespace {
 
-const QList<WordRow> words = {{"K", 1, "kala", "", ""}, {"A", 1, "auto", "", ""}};
+const QList<StoredRow> words = {{"K", 1, "kala", "", ""}, {"A", 1, "auto", "", ""}};
 
 // The 18 option keys in their stored order, with their controls and defaults.
 struct OptionKey

@@ -4,6 +4,7 @@
 // of a lesson folder with its files present, missing, or present in another letter case;
 // then the command line's exit codes and its language.
 #include "TestMain.h"
+#include "WordFile.h"
 
 #include "Csv.h"
 #include "WordTool.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 namespace {
 
@@ -35,17 +35,11 @@ QByteArray contents(const QString &path)
 QStringList declaredColumns(const QString &dbPath)
 {
     QStringList result;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "pragma table_info(tavuk)", -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                result << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1))) + u' ' +
-                              QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2)));
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
+    if (!QFileInfo::exists(dbPath))
+        return result;
+    const QString pragma = QStringLiteral("pragma table_info(%1)").arg(QString::fromLatin1(wordtable::tableName));
+    for (const QStringList &column : wordfile::select(dbPath, pragma))
+        result << column[1] + u' ' + column[2];
     return result;
 }
 
@@ -453,19 +447,13 @@ void TestWordTool::importIndexServesTheLessonQuery()
     put(temp->filePath("in.csv"), lessonCsv);
     for (const auto existing : {wordtool::Existing::Refuse, wordtool::Existing::Replace}) {
         wordtool::importCsv(temp->filePath("in.csv"), db, existing);
-        sqlite3 *handle = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(db).constData(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         QStringList plan;
-        for (const char *query : {"explain query plan select rowid from tavuk where Kirjain = 'K' and Nro >= 1 and Nro <= 9",
-                                  "explain query plan select rowid from tavuk where Kirjain in ('A', 'K') and Nro >= 1 "
-                                  "and Nro <= 9"}) {
-            sqlite3_stmt *stmt = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(handle, query, -1, &stmt, nullptr), SQLITE_OK);
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
-            sqlite3_finalize(stmt);
+        for (const char *condition : {"Kirjain = 'K'", "Kirjain in ('A', 'K')"}) {
+            const QString query = QStringLiteral("explain query plan select rowid from %1 where %2 and Nro >= 1 and Nro <= 9")
+                                      .arg(QString::fromLatin1(wordtable::tableName), QString::fromLatin1(condition));
+            for (const QStringList &step : wordfile::select(db, query))
+                plan << step[3];
         }
-        sqlite3_close(handle);
         QCOMPARE(plan.size(), 2);
         for (const QString &step : plan)
             QVERIFY2(step.contains(u"COVERING INDEX"), qPrintable(step));

@@ -1,18 +1,16 @@
-// The word table as the program opens it: the column checks, how values read, the row
-// order, a result far larger than one window of rows, changes of the file between two
-// queries, and a failed start-up when the table is not what the program expects.
+// The data set on a real SQLite file, with the word table's fields declared on it: the
+// column checks, how values read, the row order, the query texts it takes and refuses, a
+// result far larger than one window of rows, changes of the file between two queries, and
+// the changes it reports.
 #include "LessonFixture.h"
 #include "TestMain.h"
-#include "app/TFormTavukki.h"
-#include "app/WordTable.h"
 #include "platform/Dataset.h"
 #include "platform/Error.h"
+#include "words/WordTable.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
+#include <QSignalSpy>
 
-class TestWordTable : public QObject
+class TestDataset : public QObject
 {
     Q_OBJECT
 
@@ -316,35 +314,7 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Cannot perform this operation on a closed dataset"));
         }
     }
-
-    void startupFailsOnABadTable()
-    {
-        LessonFixture lesson({}, QStringLiteral("create table tavuk (Kirjain char(3), Nro real, Sana char(30), "
-                                                "Kuva char(20), \"Ääni\" char(20))"));
-        try {
-            TFormTavukki form;
-            QFAIL("the window was built on a bad table");
-        } catch (const EDatabaseError &e) {
-            QCOMPARE(QString::fromLatin1(e.className()), QStringLiteral("EDatabaseError"));
-        }
-        QCOMPARE(FormTavukki, nullptr);
-    }
-
-    void startupShowsTheFirstKRow()
-    {
-        LessonFixture lesson({{"A", 1, "auto", "", ""}, {"K", 1, "kala", "", ""}, {"K", 2, "kissa", "", ""}});
-        TFormTavukki form;
-        QCOMPARE(FormTavukki, &form);
-        auto word = form.findChild<QLineEdit *>(QStringLiteral("DBEditSana"));
-        QCOMPARE(word->text(), QStringLiteral("KALA"));
-        QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("ButtonIsona"))->text(), QStringLiteral("K"));
-        QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("ButtonPienena"))->text(), QStringLiteral("k"));
-        auto grid = form.findChild<QTableView *>(QStringLiteral("DBGridTavukki"));
-        QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(grid->model()->columnCount(), 2);
-        QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("kissa"));
-    }
 };
 
-TAVUKKI_TEST_MAIN(TestWordTable)
-#include "tst_wordtable.moc"
+TAVUKKI_TEST_MAIN(TestDataset)
+#include "tst_dataset.moc"

@@ -1,5 +1,5 @@
 // The media naming rule; see MediaNames.h.
-#include "media/MediaNames.h"
+#include "words/MediaNames.h"
 
 namespace {
 constexpr int maxTextLength = 255;

@@ -1,7 +1,7 @@
 // The naming rule: which media names get the default extension, which get the folder, and
 // where a completed name longer than 255 characters is cut.
 #include "TestMain.h"
-#include "media/MediaNames.h"
+#include "words/MediaNames.h"
 
 class TestMediaNames : public QObject
 {

@@ -1,0 +1,13 @@
+// The capitals rule; see TextCase.h.
+#include "platform/TextCase.h"
+
+QString upperCaseText(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        const QString upper = QString(c).toUpper();
+        if (upper.size() == 1)
+            c = upper.at(0);
+    }
+    return result;
+}

@@ -1,0 +1,8 @@
+// The capitals rule that the edits forcing capitals share.
+#pragma once
+
+#include <QString>
+
+// Capitals as the code page's upper-case rule gives them: every letter that has a
+// single-character capital takes it.
+QString upperCaseText(const QString &text);
