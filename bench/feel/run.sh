@@ -15,6 +15,8 @@ memoryKeys=${2:-1000}
 
 targets=(tavukki-words bench_probe bench_floor)
 [ -n "${TAVUKKI_PRIMER:-}" ] || targets+=(tavukki)
+# The benchmarks are built only when asked for.
+cmake -S "$repo" -B "$build" -DTAVUKKI_BENCH=ON >/dev/null
 cmake --build "$build" -j6 --target "${targets[@]}" >/dev/null
 primer=${TAVUKKI_PRIMER:-$build/src/tavukki}
 probe=$build/bench/bench_probe
