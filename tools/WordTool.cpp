@@ -36,13 +36,14 @@ void checkText(QStringList &problems, const QString &what, const QString &value,
                         .arg(what, value)
                         .arg(value.size())
                         .arg(width);
-    for (const char32_t c : value.toUcs4()) {
-        const QString character = QString::fromUcs4(&c, 1);
-        if (!cp1252::canEncode(character)) {
-            problems << QStringLiteral("the %1 \"%2\" holds the character \"%3\", which the primer cannot show")
-                            .arg(what, value, character);
-            break;
-        }
+    // Code unit by code unit: a text made of one U+FEFF would lose it as a byte-order mark.
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (cp1252::fromUnicode(value[i]) >= 0)
+            continue;
+        const qsizetype length = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+        problems << QStringLiteral("the %1 \"%2\" holds the character \"%3\", which the primer cannot show")
+                        .arg(what, value, value.mid(i, length));
+        break;
     }
 }
 

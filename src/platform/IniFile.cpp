@@ -114,6 +114,29 @@ bool loadFile(const QString &hostPath, QByteArray &bytes)
     return file.error() == QFileDevice::NoError;
 }
 
+// A line is UTF-8 when it is valid UTF-8 and not plain ASCII, else the code page. Deciding
+// line by line keeps a line reading the same when a write changes the lines around it.
+QString decodeLine(const QByteArray &raw)
+{
+    for (char c : raw)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+            const QString text = decoder.decode(raw);
+            if (!decoder.hasError())
+                return text;
+            break;
+        }
+    return cp1252::decode(raw);
+}
+
+// The code page wherever it holds the line and reads back as it; otherwise UTF-8, so that
+// no line of the file changes its meaning.
+QByteArray encodeLine(const QString &text)
+{
+    const QByteArray bytes = cp1252::encode(text);
+    return decodeLine(bytes) == text ? bytes : text.toUtf8();
+}
+
 // Files saved by today's editors are often UTF-8; they are read as such and the next
 // write turns them into the code page.
 Document parse(QByteArray bytes)
@@ -147,7 +170,7 @@ Document parse(QByteArray bytes)
         line.raw = bytes.mid(start, end - start);
         if (line.raw.endsWith('\r'))
             line.raw.chop(1);
-        line.text = doc.utf8 ? QString::fromUtf8(line.raw) : cp1252::decode(line.raw);
+        line.text = decodeLine(line.raw);
         classify(line);
         doc.lines.push_back(std::move(line));
         start = end + 1;
@@ -160,7 +183,7 @@ QByteArray serialize(const Document &doc)
     QByteArray bytes;
     for (const Line &line : doc.lines) {
         // Untouched lines of a code-page file go back byte for byte, undefined bytes too.
-        bytes += (line.changed || doc.utf8) ? cp1252::encode(line.text) : line.raw;
+        bytes += (line.changed || doc.utf8) ? encodeLine(line.text) : line.raw;
         bytes += doc.eol;
     }
     return bytes;

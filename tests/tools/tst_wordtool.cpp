@@ -242,6 +242,9 @@ void TestWordTool::importRefusesBadRows_data()
     QTest::newRow("missing column") << header + good + "T,1,talo,talo\n" << "line 3" << "4 fields";
     QTest::newRow("unquoted comma") << header + "T,1,talo,pieni,talo,talo\n" << "line 2" << "6 fields";
     QTest::newRow("character the primer cannot show") << header + "T,1,talo🏠,talo,talo\n" << "line 2" << "🏠";
+    // The reader would drop a leading U+FEFF as a byte-order mark, so the export would differ.
+    QTest::newRow("byte-order mark inside a word") << header + "T,1,\xEF\xBB\xBFtalo,talo,talo\n" << "line 2"
+                                                   << "\xEF\xBB\xBF";
     QTest::newRow("header without Ääni") << QByteArray("Kirjain,Nro,Sana,Kuva\nK,1,kala,kala\n") << "line 1"
                                          << "Ääni";
     QTest::newRow("line counted after a quoted line break") << header + "K,1,\"ka\nla\",kala,kala\nT,x,t,t,t\n"
