@@ -104,6 +104,8 @@ public:
         sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
     void bindDouble(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
+    int columnType(int column) const { return sqlite3_column_type(stmt_, column); }
+    double columnDouble(int column) const { return sqlite3_column_double(stmt_, column); }
 
     // Whether a row came back.
     bool step()
@@ -335,6 +337,13 @@ int exportCsv(const QString &dbPath, const QString &csvPath)
             record << query.value(r, f);
         records << record;
     }
+    // The primer shows a level with 15 digits; the file keeps every digit, so that a level
+    // such as 1.0000000000000002 imports again as itself and not as 1.
+    Database db(dbPath);
+    Statement levels(db, "select Nro from tavuk order by rowid");
+    for (qsizetype r = 1; r < records.size() && levels.step(); ++r)
+        if (levels.columnType(0) == SQLITE_FLOAT || levels.columnType(0) == SQLITE_INTEGER)
+            records[r][1] = QString::number(levels.columnDouble(0), 'g', QLocale::FloatingPointShortest);
     csv::writeFile(csvPath, records);
     return query.RecordCount();
 }

@@ -197,14 +197,15 @@ void TestWordTool::importThenExportGivesSameCsv()
     const QByteArray csvText = header + "K,1,kala,kala.avi,kala\n"
                                         "Ä,2.5,\"äiti, rakas\",aiti,\n"
                                         "XX,0,,,\n"
-                                        "Ö,3,ötökkä,kuvat\\otokka,otokka.wav\n";
+                                        "Ö,3,ötökkä,kuvat\\otokka,otokka.wav\n"
+                                        "L,1.0000000000000002,lintu,lintu,lintu\n";
     put(temp->filePath("in.csv"), csvText);
     const QString db = temp->filePath("tavuk.sqlite");
 
-    QCOMPARE(wordtool::importCsv(temp->filePath("in.csv"), db, wordtool::Existing::Refuse), 4);
+    QCOMPARE(wordtool::importCsv(temp->filePath("in.csv"), db, wordtool::Existing::Refuse), 5);
     QCOMPARE(declaredColumns(db), QStringList({"Kirjain CHAR(3)", "Nro REAL", "Sana CHAR(20)", "Kuva CHAR(20)",
                                                "Ääni CHAR(20)"}));
-    QCOMPARE(wordtool::exportCsv(db, temp->filePath("out.csv")), 4);
+    QCOMPARE(wordtool::exportCsv(db, temp->filePath("out.csv")), 5);
     QCOMPARE(QString::fromUtf8(contents(temp->filePath("out.csv"))), QString::fromUtf8(csvText));
 }
 
