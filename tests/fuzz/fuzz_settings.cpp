@@ -59,7 +59,7 @@ std::set<std::pair<QString, QString>> namesIn(const QByteArray &bytes)
 // Section and key names match without regard to case, over the first 127 characters.
 QString folded(const QString &name)
 {
-    QString f = name.trimmed().left(127).toCaseFolded();
+    QString f = name.trimmed().left(127).trimmed().toCaseFolded();
     f.replace(QChar(0x00DF), QStringLiteral("ss"));
     return f;
 }
