@@ -15,7 +15,9 @@ packages=(
   # sample lesson
   espeak-ng ffmpeg sqlite3
   # real-window tests and screenshots
-  xvfb openbox xdotool xclip imagemagick x11-utils
+  xvfb openbox xdotool xclip imagemagick x11-utils libx11-dev libxtst-dev
+  # fuzz targets
+  clang libclang-rt-14-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -201,7 +201,9 @@ void MediaPlayer::release()
     failed_ = false;
     if (QMediaPlayer *player = std::exchange(player_, nullptr)) {
         player->disconnect(this);
-        player->stop();
+        // A seek flushes the frame that the video sink holds; a stop or a delete without it
+        // waits 300 ms for that frame, and the window does not answer meanwhile.
+        player->setPosition(0);
         delete player;
     }
     if (videoPanel_)
