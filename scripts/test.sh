@@ -22,8 +22,8 @@ cmake --build "$asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0 \
 LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-TAVUKKI_SOAK_SECONDS=${TAVUKKI_ASAN_SOAK_SECONDS:-30} \
-  ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 900 || status=1
+TAVUKKI_SOAK_SECONDS=${TAVUKKI_ASAN_SOAK_SECONDS:-30} TAVUKKI_SOAK_PROBE_MS=5000 \
+  ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 1200 || status=1
 
 bash "$repo/scripts/fuzz.sh" || status=1
 exit $status

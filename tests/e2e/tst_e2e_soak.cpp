@@ -14,6 +14,14 @@
 
 namespace {
 
+// How long the window may take to answer; a sanitizer build runs several times slower.
+int probeLimitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariable("TAVUKKI_SOAK_PROBE_MS").toInt(&ok);
+    return ok && ms > 0 ? ms : 1000;
+}
+
 int soakSeconds()
 {
     bool ok = false;
@@ -143,6 +151,7 @@ private slots:
             last = detail.isEmpty() ? kind : kind + u' ' + detail;
         };
         const int seconds = soakSeconds();
+        const int probeLimit = probeLimitMs();
         QElapsedTimer clock;
         clock.start();
         qint64 nextSample = 0;
@@ -189,20 +198,21 @@ private slots:
             if (warnings.size() > 4096)
                 warnings = warnings.right(4096);
 
-            const int answer = input.ping();
+            const int answer = input.ping(probeLimit);
             if (answer < 0) {
                 const int late = input.awaitPing(20000);
                 const bool running = primer.x.program().state() == QProcess::Running;
                 const QByteArray err = warnings + primer.x.program().readAllStandardError();
                 primer.x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("soak-no-answer.png")));
-                QFAIL(qPrintable(QStringLiteral("no answer to the ping within a second at step %1 after %2 (seed %3); "
+                QFAIL(qPrintable(QStringLiteral("no answer to the ping within %7 ms at step %1 after %2 (seed %3); "
                                                 "it came after %4 ms; the program %5\n%6")
                                      .arg(step)
                                      .arg(last)
                                      .arg(seed)
                                      .arg(late)
                                      .arg(running ? QStringLiteral("still runs") : QStringLiteral("has ended"),
-                                          QString::fromLocal8Bit(err))));
+                                          QString::fromLocal8Bit(err))
+                                     .arg(probeLimit)));
             }
             pings << answer;
             if (answer > worstPing) {
