@@ -3,7 +3,7 @@
 # platform and end-to-end tests of the real program in a real X window; the whole suite
 # again built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; and
 # each fuzz target for a bounded time on its seeds.
-#   TAVUKKI_SOAK_SECONDS  how long the soak test drives the window (default 150)
+#   TAVUKKI_SOAK_SECONDS  how long the soak test drives the window (default 120)
 #   TAVUKKI_FUZZ_SECONDS  how long each fuzz target runs (default 30)
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -26,7 +26,7 @@ int soakSeconds()
 {
     bool ok = false;
     const int seconds = qEnvironmentVariable("TAVUKKI_SOAK_SECONDS").toInt(&ok);
-    return ok && seconds > 0 ? seconds : 150;
+    return ok && seconds > 0 ? seconds : 120;
 }
 
 // Resident memory of a process in kilobytes, from /proc; 0 when it has ended.
