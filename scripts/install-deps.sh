@@ -27,6 +27,8 @@ packages=(
   xvfb openbox xdotool xclip imagemagick x11-utils
   # the benchmark of the real window: its X probe, and sound caught on a null sink
   libx11-dev libxtst-dev libxdamage-dev pulseaudio pulseaudio-utils
+  # fuzz targets
+  clang libclang-rt-14-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then

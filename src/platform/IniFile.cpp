@@ -110,18 +110,19 @@ QByteArray encodeLine(const QString &text)
     return text.toUtf8();
 }
 
+// Blanks left at the end by the cut would be trimmed from the line when it is read again.
+QString writtenName(const QString &name)
+{
+    return name.trimmed().left(nameLimit).trimmed();
+}
+
 // Names compare by full case folding; ß is the one letter of the code page whose full
 // folding differs from the simple one.
 QString matchName(const QString &name)
 {
-    QString folded = name.trimmed().left(nameLimit).toCaseFolded();
+    QString folded = writtenName(name).toCaseFolded();
     folded.replace(QChar(0x00DF), QStringLiteral("ss"));
     return folded;
-}
-
-QString writtenName(const QString &name)
-{
-    return name.trimmed().left(nameLimit);
 }
 
 bool quoted(const QString &text)

@@ -334,14 +334,15 @@ void TestWordTool::importThenExportGivesSameCsv()
     const QByteArray csvText = header + "K,1,kala,kala.avi,kala\n"
                                         "Ä,2.5,\"äiti, rakas\",aiti,\n"
                                         "XX,0,,,\n"
-                                        "Ö,3,ötökkä,kuvat\\otokka,otokka.wav\n";
+                                        "Ö,3,ötökkä,kuvat\\otokka,otokka.wav\n"
+                                        "L,1.0000000000000002,lintu,lintu,lintu\n";
     put(temp->filePath("in.csv"), csvText);
     const QString db = temp->filePath("tavuk.sqlite");
 
-    QCOMPARE(wordtool::importCsv(temp->filePath("in.csv"), db, wordtool::Existing::Refuse), 4);
+    QCOMPARE(wordtool::importCsv(temp->filePath("in.csv"), db, wordtool::Existing::Refuse), 5);
     QCOMPARE(declaredColumns(db), QStringList({"Kirjain CHAR(3)", "Nro REAL", "Sana CHAR(20)", "Kuva CHAR(20)",
                                                "Ääni CHAR(20)"}));
-    QCOMPARE(wordtool::exportCsv(db, temp->filePath("out.csv")), 4);
+    QCOMPARE(wordtool::exportCsv(db, temp->filePath("out.csv")), 5);
     QCOMPARE(QString::fromUtf8(contents(temp->filePath("out.csv"))), QString::fromUtf8(csvText));
 }
 
@@ -379,6 +380,9 @@ void TestWordTool::importRefusesBadRows_data()
     QTest::newRow("missing column") << header + good + "T,1,talo,talo\n" << "line 3" << "4 fields";
     QTest::newRow("unquoted comma") << header + "T,1,talo,pieni,talo,talo\n" << "line 2" << "6 fields";
     QTest::newRow("character the primer cannot show") << header + "T,1,talo🏠,talo,talo\n" << "line 2" << "🏠";
+    // The reader would drop a leading U+FEFF as a byte-order mark, so the export would differ.
+    QTest::newRow("byte-order mark inside a word") << header + "T,1,\xEF\xBB\xBFtalo,talo,talo\n" << "line 2"
+                                                   << "\xEF\xBB\xBF";
     QTest::newRow("header without Ääni") << QByteArray("Kirjain,Nro,Sana,Kuva\nK,1,kala,kala\n") << "line 1"
                                          << "Ääni";
     QTest::newRow("line counted after a quoted line break") << header + "K,1,\"ka\nla\",kala,kala\nT,x,t,t,t\n"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz and runs each for a bounded time on a
+# copy of its seed corpus, so that the run never writes into the repository. A finding
+# stops with the input that shows it; keep that input as a seed once the fault is fixed.
+#   TAVUKKI_FUZZ_SECONDS  seconds for each target (default 30)
+#   TAVUKKI_FUZZ_TARGETS  which targets (default all)
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${TAVUKKI_FUZZ_BUILD_DIR:-$repo/build-fuzz}
+seconds=${TAVUKKI_FUZZ_SECONDS:-30}
+targets=${TAVUKKI_FUZZ_TARGETS:-"settings integer medianames picture wmf csv"}
+
+CXX=clang++ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVUKKI_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzzers
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavukki-fuzz-run-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/tests/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+status=0
+for name in $targets; do
+  corpus=$work/$name
+  mkdir -p "$corpus" "$work/findings"
+  cp -r "$repo/tests/fuzz/corpus/$name/." "$corpus/"
+  echo "== fuzz_$name for ${seconds}s on $(ls "$corpus" | wc -l) seeds"
+  if ! "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+      -artifact_prefix="$work/findings/$name-" -print_final_stats=1 "$corpus" >"$work/$name.log" 2>&1; then
+    status=1
+    tail -n 60 "$work/$name.log"
+    for finding in "$work/findings/$name-"*; do
+      [ -e "$finding" ] || continue
+      echo "finding of fuzz_$name (base64): $(base64 -w0 "$finding")"
+    done
+  else
+    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|Done )' "$work/$name.log" || true
+  fi
+done
+exit $status

@@ -1,0 +1,45 @@
+// Input and a responsiveness probe for end-to-end tests that drive the window at full
+// speed: keys and clicks sent through the XTEST extension on one X connection, with none
+// of the cost of starting a tool per event, and the window manager's ping, which only a
+// program whose event loop runs answers.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPoint>
+#include <QString>
+
+struct _XDisplay;
+
+class XInput
+{
+public:
+    XInput(const QString &display, const QString &window);
+    ~XInput();
+    XInput(const XInput &) = delete;
+    XInput &operator=(const XInput &) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+
+    // An X key name as xdotool knows it ("a", "adiaeresis", "space", "Escape").
+    void key(const QString &name, const QString &modifier = QString());
+    void click(QPoint at, int button = 1, int count = 1);
+    void moveTo(QPoint at);
+
+    // Sends _NET_WM_PING and waits for the answer; the milliseconds it took, or -1 when
+    // none came within the time.
+    int ping(int timeoutMs = 1000);
+    // Keeps waiting for the last ping's answer; the milliseconds since it was sent, or -1.
+    int awaitPing(int timeoutMs);
+
+private:
+    unsigned keycodeFor(const QString &name);
+
+    _XDisplay *display_ = nullptr;
+    unsigned long window_ = 0;
+    unsigned long root_ = 0;
+    unsigned long stamp_ = 1;
+    QElapsedTimer sent_;
+    int spare_ = 0; // the next key code with no symbol, borrowed for keys the keymap lacks
+    QHash<QString, unsigned> borrowed_;
+};

@@ -1,0 +1,239 @@
+// Faults that strike while the primer runs, in the real program on the sample lesson: the
+// word table taken away or replaced by garbage, media files removed or cut short between
+// two presentations, no audio device at all, and a settings file that cannot be written
+// at close.
+#include "XSession.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString shots = QStringLiteral(TAVUKKI_SHOTS);
+
+// The error box, the only window the program names "Tavukki".
+QString errorBox(XSession &x, int msecs)
+{
+    QDeadlineTimer deadline(msecs);
+    while (!deadline.hasExpired()) {
+        const QString ids = x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                              QStringLiteral("--name"), QStringLiteral("^Tavukki$")});
+        if (!ids.isEmpty())
+            return ids.split(u'\n').first();
+        QThread::msleep(100);
+    }
+    return QString();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Sets an environment variable for the programs started while it lives.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// Makes a file immutable, which stops even root from replacing it (a mode without write
+// bits does not), and undoes it after.
+class Immutable
+{
+public:
+    explicit Immutable(QString path) : path_(std::move(path))
+    {
+        set_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0;
+    }
+    ~Immutable()
+    {
+        if (set_)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+    }
+    bool ok() const { return set_; }
+
+private:
+    QString path_;
+    bool set_ = false;
+};
+
+} // namespace
+
+class TestE2EFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wordTableGoneThenBack_data()
+    {
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::newRow("removed") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("SQLite format 3\0 this is not a word table\n", 42).repeated(200);
+    }
+    void wordTableGoneThenBack()
+    {
+        QFETCH(QByteArray, replacement);
+        PrimerRun primer;
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        primer.waitForSound(primer.rowShown().aani);
+
+        const QString table = primer.file(QStringLiteral("tavuk.sqlite"));
+        const QString kept = table + QStringLiteral(".kept");
+        QVERIFY(QFile::rename(table, kept));
+        if (!replacement.isEmpty())
+            QVERIFY(writeFile(table, replacement));
+
+        QVERIFY(primer.x.key(QStringLiteral("a")));
+        const QString box = errorBox(primer.x, 5000);
+        QVERIFY2(!box.isEmpty(), "no error box for the lost word table");
+        primer.x.screenshot(QDir(shots).filePath(QStringLiteral("faults-table-%1.png").arg(QTest::currentDataTag())));
+        QVERIFY(primer.x.activate(box));
+        QVERIFY(primer.x.key(QStringLiteral("Return")));
+        QVERIFY2(errorBox(primer.x, 500).isEmpty(), "the error box stays");
+        QCOMPARE(primer.x.program().state(), QProcess::Running);
+
+        QFile::remove(table);
+        QVERIFY(QFile::rename(kept, table));
+        QVERIFY(primer.x.activate(primer.window));
+        QVERIFY(primer.x.key(QStringLiteral("l")));
+        QTest::qWait(1000);
+        QVERIFY2(errorBox(primer.x, 300).isEmpty(), "an error box with the word table back");
+        const WordRow row = primer.rowShown();
+        QCOMPARE(row.kirjain, QStringLiteral("L"));
+        primer.waitForSound(row.aani);
+        QVERIFY(primer.x.key(QStringLiteral("m")));
+        QTest::qWait(1000);
+        QCOMPARE(primer.rowShown().kirjain, QStringLiteral("M"));
+    }
+
+    void mediaFilesGoneBetweenPresentations_data()
+    {
+        QTest::addColumn<bool>("truncate");
+        QTest::newRow("removed") << false;
+        QTest::newRow("truncated") << true;
+    }
+    void mediaFilesGoneBetweenPresentations()
+    {
+        QFETCH(bool, truncate);
+        PrimerRun primer;
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        const WordRow first = primer.rowShown();
+        QCOMPARE(first.kirjain, QStringLiteral("K"));
+        primer.waitForSound(first.aani);
+
+        // Every sound, picture and video of the K words, the start-up word's among them.
+        int broken = 0;
+        for (const WordRow &row : wordRows(primer.file(QStringLiteral("tavuk.sqlite")))) {
+            if (row.kirjain != u"K")
+                continue;
+            const QString picture = row.kuva.contains(u'.') ? row.kuva : row.kuva + QStringLiteral(".bmp");
+            for (const QString &file : {QStringLiteral("wav/") + row.aani + QStringLiteral(".wav"),
+                                        QStringLiteral("bmp/") + picture}) {
+                const QString path = primer.file(file);
+                if (!QFileInfo::exists(path))
+                    continue;
+                if (truncate) {
+                    QFile f(path);
+                    QVERIFY(f.open(QIODevice::ReadWrite) && f.resize(qMin<qint64>(f.size() / 3, 60)));
+                } else {
+                    QVERIFY(QFile::remove(path));
+                }
+                ++broken;
+            }
+        }
+        QVERIFY(broken > 4);
+
+        // The after set of the same word, then another K word, then a word of another letter.
+        QVERIFY(primer.x.key(QStringLiteral("space")));
+        QTest::qWait(1500);
+        QVERIFY2(errorBox(primer.x, 300).isEmpty(), "a message for a broken media file");
+        QCOMPARE(primer.word(), first.sana.toUpper());
+        QVERIFY(primer.x.key(QStringLiteral("k")));
+        QTest::qWait(1500);
+        const QImage atK = primer.x.screenshot(
+            QDir(shots).filePath(QStringLiteral("faults-media-%1.png").arg(QTest::currentDataTag())));
+        QVERIFY2(errorBox(primer.x, 300).isEmpty(), "a message for a broken media file");
+        QCOMPARE(primer.rowShown().kirjain, QStringLiteral("K"));
+        QVERIFY2(busyShare(atK, primer.upperButtonRegion()) > 0.02, "no letter on the button");
+
+        QVERIFY(primer.x.key(QStringLiteral("a")));
+        QTest::qWait(1500);
+        const WordRow a = primer.rowShown();
+        QCOMPARE(a.kirjain, QStringLiteral("A"));
+        QCOMPARE(primer.x.program().state(), QProcess::Running);
+    }
+
+    void noAudioDevice()
+    {
+        // No sound server, no ALSA device, no OSS device: nothing to play on.
+        ScopedEnv pulse("PULSE_SERVER", "unix:/nonexistent/pulse");
+        ScopedEnv alsa("ALSA_CONFIG_PATH", "/dev/null");
+        ScopedEnv jack("JACK_NO_START_SERVER", "1");
+        PrimerRun primer("[Options]\r\nV\xE4lily\xF6nti arpoo=1\r\n[Options 2]\r\nArvottavat=KLMN\r\n");
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        primer.waitForSound(primer.rowShown().aani);
+
+        // The question cue, silent, still ends and leads on to the letter's word.
+        QVERIFY(primer.x.key(QStringLiteral("space")));
+        primer.waitForCue(QStringLiteral("Kysymys.wav"));
+        const WordRow asked = primer.rowShown();
+        QVERIFY2(QStringLiteral("KLMN").contains(asked.kirjain) && !asked.kirjain.isEmpty(), qPrintable(asked.kirjain));
+        primer.waitForSound(asked.aani);
+
+        // The right answer: the praise cue ends, and the after set shows the picture.
+        QVERIFY(primer.x.key(asked.kirjain.toLower()));
+        primer.waitForCue(QStringLiteral("Hyva.wav"));
+        QTest::qWait(500);
+        const QImage praised = primer.x.screenshot(QDir(shots).filePath(QStringLiteral("faults-no-audio.png")));
+        QVERIFY2(errorBox(primer.x, 300).isEmpty(), "an error box without an audio device");
+        QVERIFY2(busyShare(praised, primer.pictureRegion()) > 0.05, "no picture after the right answer");
+        QCOMPARE(primer.word(), asked.sana.toUpper());
+    }
+
+    void settingsUnwritableAtClose()
+    {
+        const QByteArray before = "[Options 1]\r\nFont=90\r\n; kept as it is\r\n";
+        PrimerRun primer(before);
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        Immutable locked(primer.settingsFile());
+        if (!locked.ok())
+            QSKIP("the file system here cannot make a file immutable (chattr +i)");
+
+        QVERIFY(primer.x.key(QStringLiteral("alt+F4")));
+        const QString box = errorBox(primer.x, 5000);
+        QVERIFY2(!box.isEmpty(), "no error box for the failed write");
+        primer.x.screenshot(QDir(shots).filePath(QStringLiteral("faults-settings-unwritable.png")));
+        QVERIFY(primer.x.activate(box));
+        QVERIFY(primer.x.key(QStringLiteral("Return")));
+        // The window closes all the same, and the old file is whole.
+        QCOMPARE(primer.x.waitForExit(), 0);
+        QCOMPARE(readFile(primer.settingsFile()), before);
+        const QStringList left = QDir(primer.lesson.path()).entryList({QStringLiteral("*ini*")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(left == QStringList{QStringLiteral("TAVUK.INI")}, qPrintable(left.join(u' ')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2EFaults)
+#include "tst_e2e_faults.moc"
