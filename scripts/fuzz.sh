@@ -20,14 +20,34 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-status=0
-for name in $targets; do
-  corpus=$work/$name
+# One target on one core: they run side by side, each for its own bounded time.
+fuzzOne() {
+  local name=$1 corpus=$work/$name
   mkdir -p "$corpus" "$work/findings"
   cp -r "$repo/tests/fuzz/corpus/$name/." "$corpus/"
-  echo "== fuzz_$name for ${seconds}s on $(ls "$corpus" | wc -l) seeds"
-  if ! "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -artifact_prefix="$work/findings/$name-" -print_final_stats=1 "$corpus" >"$work/$name.log" 2>&1; then
+    echo ok >"$work/$name.status"
+  else
+    echo failed >"$work/$name.status"
+  fi
+}
+
+running=0
+for name in $targets; do
+  fuzzOne "$name" &
+  running=$((running + 1))
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+status=0
+for name in $targets; do
+  echo "== fuzz_$name for ${seconds}s on $(ls "$repo/tests/fuzz/corpus/$name" | wc -l) seeds"
+  if [ "$(cat "$work/$name.status" 2>/dev/null)" != ok ]; then
     status=1
     tail -n 60 "$work/$name.log"
     for finding in "$work/findings/$name-"*; do

@@ -1,29 +1,37 @@
 #!/usr/bin/env bash
-# Sets everything up, then runs every test: unit and widget tests on the offscreen
-# platform and end-to-end tests of the real program in a real X window; the whole suite
-# again built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; and
-# each fuzz target for a bounded time on its seeds.
-#   TAVUKKI_SOAK_SECONDS  how long the soak test drives the window (default 120)
-#   TAVUKKI_FUZZ_SECONDS  how long each fuzz target runs (default 30)
+# Sets everything up, then runs every test: the end-to-end tests on the program as it is
+# built for use; every test (unit, widget and end-to-end) on a build with
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; and each fuzz target for
+# a bounded time on its seeds. The unit and widget tests run in the checked build only:
+# they test the same code, and running them twice would add minutes and find nothing more.
+#   TAVUKKI_SOAK_SECONDS       how long the soak test drives the window (default 120)
+#   TAVUKKI_ASAN_SOAK_SECONDS  the same in the checked build (default 30)
+#   TAVUKKI_FUZZ_SECONDS       how long each fuzz target runs (default 30)
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVUKKI_BUILD_DIR:-$repo/build}
 jobs=$(nproc)
+# Most tests wait on sounds playing in real time, so more of them run at once than cores.
+testJobs=$((jobs * 2))
 
 bash "$repo/scripts/setup.sh"
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 || status=1
+echo "== the end-to-end tests on the program as built"
+ctest --test-dir "$build" --output-on-failure -L e2e --timeout 900 || status=1
 
-# Deep stacks, so that the suppressions can name the library frames of a leak.
+echo "== every test under the address, undefined-behaviour and leak checks"
 asan=$repo/build-asan
 cmake -S "$repo" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DTAVUKKI_ASAN=ON >/dev/null
 cmake --build "$asan" -j"$jobs"
+# Deep stacks, so that the suppressions can name the library frames of a leak. The install
+# test installs the build it belongs to; it ran on the program as built above.
 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0 \
 LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 TAVUKKI_SOAK_SECONDS=${TAVUKKI_ASAN_SOAK_SECONDS:-30} TAVUKKI_SOAK_PROBE_MS=5000 \
-  ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 1200 || status=1
+  ctest --test-dir "$asan" --output-on-failure -j"$testJobs" --timeout 1200 -E '^test_e2e_install$' || status=1
 
+echo "== the fuzz targets"
 bash "$repo/scripts/fuzz.sh" || status=1
 exit $status

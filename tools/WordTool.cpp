@@ -44,13 +44,15 @@ void checkText(QStringList &problems, const QString &what, const QString &value,
                         .arg(what, value)
                         .arg(value.size())
                         .arg(width);
-    for (const char32_t c : value.toUcs4()) {
-        const QString character = QString::fromUcs4(&c, 1);
-        if (!cp1252::canEncode(character)) {
-            problems << WordTool::tr("the %1 \"%2\" holds the character \"%3\", which the primer cannot show")
-                            .arg(what, value, character);
-            break;
-        }
+    // Code unit by code unit: a character made of one U+FEFF alone would be dropped as a
+    // byte-order mark and pass unseen.
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (cp1252::fromUnicode(value[i]) >= 0)
+            continue;
+        const qsizetype length = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+        problems << WordTool::tr("the %1 \"%2\" holds the character \"%3\", which the primer cannot show")
+                        .arg(what, value, value.mid(i, length));
+        break;
     }
 }
 
@@ -237,12 +239,22 @@ int exportCsv(const QString &dbPath, const QString &csvPath, QChar separator)
     wordtable::setWholeTableQuery(query);
     query.Open();
 
+    // The primer shows a level with 15 digits; the file keeps every digit, so that a level
+    // such as 1.0000000000000002 imports again as itself and not as 1.
+    SqlFile file(QFileInfo(dbPath).absoluteFilePath(), SqlFile::Mode::ReadOnly);
+    SqlStatement levels(file, QStringLiteral("select printf('%!.17g', %1) from %2 order by rowid")
+                                  .arg(wordtable::sqlName(wordtable::Nro), QString::fromLatin1(wordtable::tableName)));
+
     const QStringList names = wordtable::columnNames();
     QList<QStringList> records{names};
     for (int r = 0; r < query.RecordCount(); ++r) {
         QStringList record;
         for (int f = 0; f < int(names.size()); ++f)
             record << query.value(r, f);
+        bool isNumber = false;
+        const double level = levels.step() ? levels.text(0).toDouble(&isNumber) : 0.0;
+        if (isNumber && !record[wordtable::Nro].isEmpty())
+            record[wordtable::Nro] = QString::number(level, 'g', QLocale::FloatingPointShortest);
         // A spreadsheet that separates with semicolons reads 2.5 as a date, 2,5 as a number.
         if (separator == u';')
             record[wordtable::Nro].replace(u'.', u',');

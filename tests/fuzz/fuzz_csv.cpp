@@ -16,7 +16,7 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray describe(const wordtool::WordRow &row)
+QByteArray describe(const wordtable::WordRow &row)
 {
     return fuzz::shown(QStringList{row.kirjain, QString::number(row.nro, 'g', 17), row.sana, row.kuva, row.aani}
                            .join(u'|'));
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(back.rows.size() == imported.rows.size(), "%lld rows exported, %lld read back",
                qlonglong(imported.rows.size()), qlonglong(back.rows.size()));
     for (qsizetype r = 0; r < back.rows.size(); ++r) {
-        const wordtool::WordRow &a = imported.rows[r], &b = back.rows[r];
+        const wordtable::WordRow &a = imported.rows[r], &b = back.rows[r];
         FUZZ_CHECK(a.kirjain == b.kirjain && a.nro == b.nro && a.sana == b.sana && a.kuva == b.kuva && a.aani == b.aani,
                    "row %lld imported as %s, exported as %s", qlonglong(r + 1), describe(a).constData(),
                    describe(b).constData());

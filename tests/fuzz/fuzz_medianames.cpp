@@ -3,7 +3,7 @@
 // authored on systems that ignore case expect.
 #include "FuzzSupport.h"
 
-#include "media/MediaNames.h"
+#include "words/MediaNames.h"
 #include "platform/Paths.h"
 
 #include <QFileInfo>

@@ -27,8 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                    extent.height() <= WmfReader::maxSide,
                "a metafile of %d x %d", extent.width(), extent.height());
     try {
+        // Drawn at its size, or within the canvas bound keeping its shape.
         const QImage image = reader->render();
-        FUZZ_CHECK(image.size() == extent, "drawn at %d x %d, its size is %d x %d", image.width(), image.height(),
+        const int side = WmfReader::maxCanvasSide;
+        const QSize canvas = extent.width() > side || extent.height() > side
+                                 ? extent.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                                 : extent;
+        FUZZ_CHECK(image.size() == canvas, "drawn at %d x %d, its size is %d x %d", image.width(), image.height(),
                    extent.width(), extent.height());
     } catch (const EInvalidGraphic &) {
     }
