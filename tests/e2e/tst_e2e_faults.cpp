@@ -235,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestE2EFaults)
+TAVUKKI_E2E_MAIN(TestE2EFaults)
 #include "tst_e2e_faults.moc"

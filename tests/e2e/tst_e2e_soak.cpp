@@ -319,5 +319,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestE2ESoak)
+TAVUKKI_E2E_MAIN(TestE2ESoak)
 #include "tst_e2e_soak.moc"
