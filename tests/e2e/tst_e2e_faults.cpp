@@ -139,7 +139,9 @@ private slots:
         QFETCH(bool, truncate);
         PrimerRun primer;
         QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
-        const WordRow first = primer.rowShown();
+        // The start-up word shows once the window has drawn it, later on a busy machine.
+        WordRow first;
+        QTRY_VERIFY_WITH_TIMEOUT(!(first = primer.rowShown()).kirjain.isEmpty(), 15000);
         QCOMPARE(first.kirjain, QStringLiteral("K"));
         primer.waitForSound(first.aani);
 
