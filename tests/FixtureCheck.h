@@ -8,6 +8,15 @@
 #include <QtTest>
 #include <stdexcept>
 
+// Runs a check made of several checks (a helper with QVERIFY inside) and ends the test
+// when one of them failed.
+#define CHECKED(check)                    \
+    do {                                  \
+        check;                            \
+        if (QTest::currentTestFailed())   \
+            return;                       \
+    } while (false)
+
 namespace fixturecheck {
 
 [[noreturn]] inline void stop(const char *check, const char *file, int line)

@@ -29,14 +29,6 @@
 
 using Mode = MediaPlayer::MPModes;
 
-// Runs a check made of several checks and ends the test when one of them failed.
-#define CHECKED(check)                    \
-    do {                                  \
-        check;                            \
-        if (QTest::currentTestFailed())   \
-            return;                       \
-    } while (false)
-
 constexpr int waitMs = 15000;
 
 // Each test starts from an empty picture cache, with the error boxes caught into the list

@@ -2,6 +2,7 @@
 // disc reach the output after play, stop, next and previous, what each button offers in
 // each state, and the discs it cannot play.
 #include "CdFixture.h"
+#include "FixtureCheck.h"
 #include "TestMain.h"
 #include "platform/CDPlayerBar.h"
 #include "platform/Error.h"
@@ -15,13 +16,6 @@ using namespace cdfixture;
 using Mode = CdAudio::Mode;
 
 namespace {
-
-#define CHECKED(check)                  \
-    do {                                \
-        check;                          \
-        if (QTest::currentTestFailed()) \
-            return;                     \
-    } while (false)
 
 constexpr int waitMs = 10000;
 // The test output plays four seconds of music in one.
