@@ -103,8 +103,10 @@ MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
     letGo_.setSingleShot(true);
     letGo_.setInterval(letGoMs);
     connect(&letGo_, &QTimer::timeout, this, [this] {
-        if (backend_ && route_ != Route::General)
+        if (backend_ && route_ != Route::General) {
+            sourceReady_ = false;
             backend_->setSource(QUrl());
+        }
     });
 }
 
@@ -299,7 +301,16 @@ void MediaPlayer::startBackend(quint64 play)
         return;
     letGo_.stop();
     started_ = true;
+    // The same file again goes back to its start: taking its paused pipeline down to load
+    // it anew blocks this thread up to a second.
+    if (sourceReady_ && backend_->source() == source_) {
+        loaded_ = true;
+        backend_->setPosition(0);
+        backend_->play();
+        return;
+    }
     loaded_ = false;
+    sourceReady_ = false;
     // A fresh source each time, so that every report that follows is of this play.
     if (backend_->source() == source_)
         backend_->setSource(QUrl());
@@ -316,6 +327,7 @@ void MediaPlayer::backendStatus(int status)
     case QMediaPlayer::BufferingMedia:
     case QMediaPlayer::BufferedMedia:
         loaded_ = true;
+        sourceReady_ = true;
         break;
     case QMediaPlayer::EndOfMedia:
         if (loaded_)
@@ -331,6 +343,7 @@ void MediaPlayer::backendStatus(int status)
 
 void MediaPlayer::backendFailed()
 {
+    sourceReady_ = false;
     if (started_ && playing_)
         endPlay(MPNotifyValues::nvFailure);
 }

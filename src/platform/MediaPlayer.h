@@ -112,5 +112,7 @@ private:
     quint64 play_ = 0;
     bool started_ = false;
     bool loaded_ = false;
+    // The backend holds source_ loaded, paused or at its end: it can start it again as it is.
+    bool sourceReady_ = false;
     QTimer letGo_;
 };
