@@ -275,11 +275,25 @@ private slots:
 
         // What the window shows last: its colour, the mode and the option boxes. Esc
         // closes what a step may have left open: a menu, the colour dialog.
+        // In quiz mode Esc draws a letter, and a level left as no number shows its error
+        // box; such a box is answered too, before the options page is looked at.
+        const auto errorBoxShown = [&] {
+            return !primer.x
+                        .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                         QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
+                        .isEmpty();
+        };
         for (int i = 0; i < 3; ++i) {
             input.key(QStringLiteral("Escape"));
             QVERIFY(input.ping() >= 0);
             QTest::qWait(200);
+            for (int tries = 0; tries < 5 && errorBoxShown(); ++tries) {
+                ++errorBoxes;
+                input.key(QStringLiteral("Return"));
+                QTest::qWait(200);
+            }
         }
+        QVERIFY2(!errorBoxShown(), "an error box stays open");
         const QRgb colour = primer.x.screenshot().pixel(bare);
         input.click(layout.optionsTab());
         input.moveTo(layout.at(700, 300));
