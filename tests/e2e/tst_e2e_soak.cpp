@@ -295,11 +295,23 @@ private slots:
         }
         QVERIFY2(!errorBoxShown(), "an error box stays open");
         const QRgb colour = primer.x.screenshot().pixel(bare);
-        input.click(layout.optionsTab());
-        input.moveTo(layout.at(700, 300));
+        // The options page, once it shows: a click that a busy moment let pass is made again.
+        const QRect page(layout.page(0, 0), QSize(120, 140));
+        input.click(layout.databaseTab());
         QVERIFY(input.ping() >= 0);
-        QTest::qWait(400);
-        const QImage shot = primer.x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("soak-last-options.png")));
+        QTest::qWait(300);
+        const QImage databasePage = primer.x.screenshot().copy(page);
+        QImage shot;
+        for (int tries = 0; tries < 5; ++tries) {
+            input.click(layout.optionsTab());
+            input.moveTo(layout.at(700, 300));
+            QVERIFY(input.ping() >= 0);
+            QTest::qWait(400);
+            shot = primer.x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("soak-last-options.png")));
+            if (shot.copy(page) != databasePage)
+                break;
+        }
+        QVERIFY2(shot.copy(page) != databasePage, "the options page did not open");
         const auto shownChecked = [&](const Box &box) { return checkedIn(shot, box.indicator(layout)); };
         const bool quiz = shownChecked(modeBox);
         QHash<QString, QString> shown;
