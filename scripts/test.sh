@@ -20,6 +20,8 @@ echo "== the end-to-end tests on the program as built"
 # second in the video backend and a read-back of the last options that it cannot yet
 # trust, so it would fail the run for reasons not settled.
 ctest --test-dir "$build" --output-on-failure -L e2e -E '^test_e2e_soak$' --timeout 900 || status=1
+# The picture readers' bound on drawing work, at the speed the program runs at.
+ctest --test-dir "$build" --output-on-failure -R '^test_image$' || status=1
 
 echo "== every test under the address, undefined-behaviour and leak checks"
 asan=$repo/build-asan

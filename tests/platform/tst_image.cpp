@@ -711,8 +711,14 @@ void TestImage::drawingWork()
         painter.end();
         QCOMPARE(shown.pixelColor(12, 12).alpha(), 255); // inside the first rectangle
     }
-    // A guard against a reader that draws on for minutes, not a measure of speed.
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    // A guard against a reader that draws on for minutes, not a measure of speed. The
+    // sanitizer build runs the same work several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 guardMs = 10000;
+#else
+    constexpr qint64 guardMs = 2000;
+#endif
+    QVERIFY2(timer.elapsed() < guardMs, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestImage::drawsOverItsPanel_data()
