@@ -148,16 +148,21 @@ inline void writeBmp(const QString &path, QSize size, QColor colour = Qt::darkGr
 
 // A 64 x 48 test pattern at 10 frames a second. made is false when ffmpeg is missing, so
 // the caller can skip what needs a video.
-inline void writeAvi(const QString &path, double seconds, bool &made)
+// A small video; with a sound stream too when asked, as the lesson's videos have.
+inline void writeAvi(const QString &path, double seconds, bool &made, bool withSound = false)
 {
     made = false;
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty())
         return;
     QProcess process;
-    process.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                           QStringLiteral("testsrc=size=64x48:rate=10:duration=%1").arg(seconds), "-c:v",
-                           "mjpeg", path});
+    QStringList arguments = {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                             QStringLiteral("testsrc=size=64x48:rate=10:duration=%1").arg(seconds)};
+    if (withSound)
+        arguments << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=440:duration=%1").arg(seconds) << "-c:a"
+                  << "pcm_s16le";
+    arguments << "-c:v" << "mjpeg" << path;
+    process.start(ffmpeg, arguments);
     FIXTURE_VERIFY(process.waitForFinished(60000));
     FIXTURE_COMPARE(process.exitCode(), 0);
     made = true;

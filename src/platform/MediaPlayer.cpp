@@ -1,30 +1,26 @@
 // The media player control on Qt Multimedia's GStreamer backend; see MediaPlayer.h.
 //
 // Wave files are decoded here and played on a kept-open output (WaveSound.h); other files
-// go to the general player, one QMediaPlayer and one QVideoWidget kept for the control's
-// life. Two things of Qt 6.4's GStreamer backend shape the general path:
-// - Taking a playing pipeline down (stop(), a new source, deleting the player) blocks the
-//   calling thread some 300 ms while the video sink waits for this very thread; once the
-//   pipeline is paused and the thread has been back in its event loop, it takes a few ms.
-//   So Close pauses and hides at once, a new file is started from the event loop, and a
-//   closed file is let go of a moment later.
-// - A reused player still delivers the status of a file it has left; such reports are
-//   told apart by the play they belong to.
+// go to the general player, which runs on a thread of its own (MediaEngine.h), and show on
+// one QVideoWidget kept for the control's life. The window's thread never waits for the
+// general player: Close hides the video at once and the player lets go of the file on its
+// own thread; its reports come back tagged with the play they are about, so a report of a
+// file the control has left is dropped.
 // Without a sound card the backend's autoaudiosink falls back to a fakesink with sync on,
 // so a sound still takes its own duration; Qt logs "Failed to connect: Connection refused"
-// for each failed try. A QAudioOutput must be set even then: with none, a file with a sound
-// stream fails at once with "Internal data stream error".
+// for each failed try.
 #include "platform/MediaPlayer.h"
 
 #include "platform/Error.h"
+#include "platform/MediaEngine.h"
 #include "platform/Paths.h"
 
-#include <QAudioOutput>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
@@ -83,9 +79,6 @@ Device deviceFor(const QString &dataPath)
     return Device::None;
 }
 
-// How long a closed video stays paused before its pipeline is taken down: long enough for
-// the pause to have settled, so that the teardown no longer blocks.
-constexpr int letGoMs = 150;
 // After this, a wave file is left to the general player rather than read whole.
 constexpr qint64 largestWave = 64 * 1024 * 1024;
 // When prepareVideo makes the player: after the window has shown its first word.
@@ -98,23 +91,13 @@ bool isWave(const QString &dataPath)
 
 } // namespace
 
-MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
-{
-    letGo_.setSingleShot(true);
-    letGo_.setInterval(letGoMs);
-    connect(&letGo_, &QTimer::timeout, this, [this] {
-        if (backend_ && route_ != Route::General) {
-            sourceReady_ = false;
-            backend_->setSource(QUrl());
-        }
-    });
-}
+MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent) {}
 
 MediaPlayer::~MediaPlayer()
 {
     // The player goes before the surface it draws on; the surface lives in the display
     // panel, which may outlive us.
-    delete std::exchange(backend_, nullptr);
+    backend_.reset();
     if (videoPanel_)
         videoPanel_->removeEventFilter(this);
     delete video_.data();
@@ -174,7 +157,8 @@ void MediaPlayer::openFile()
     }
     if (!file.isReadable())
         throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
-    if (!probe_.playable(path))
+    streams_ = probe_.streams(path);
+    if (!streams_.any())
         throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be decoded").arg(fileName_));
 
     route_ = Route::General;
@@ -211,14 +195,9 @@ void MediaPlayer::Play()
         return;
     }
     const quint64 play = ++play_;
-    started_ = false;
-    // A player that has let go of its last file starts at once. One that still holds a
-    // file starts from the event loop, where a pipeline paused a moment ago changes its
-    // file without blocking.
-    if (backend_->source().isEmpty())
-        startBackend(play);
-    else
-        QMetaObject::invokeMethod(this, [this, play] { startBackend(play); }, Qt::QueuedConnection);
+    started_ = true;
+    loaded_ = false;
+    backend_->start(play, source_, streams_);
 }
 
 void MediaPlayer::Close()
@@ -246,15 +225,14 @@ void MediaPlayer::closeRoute()
         waveOutput_->stop();
     if (route_ == Route::General) {
         ++play_;
-        if (backend_ && started_)
-            backend_->pause();
+        if (started_)
+            backend_->stop();
         started_ = false;
         loaded_ = false;
         if (video_ && showsVideo_) {
             video_->hide();
             video_->videoSink()->setVideoFrame(QVideoFrame());
         }
-        letGo_.start();
     }
     route_ = Route::None;
     showsVideo_ = false;
@@ -264,12 +242,13 @@ void MediaPlayer::makeBackend()
 {
     if (backend_)
         return;
-    backend_ = new QMediaPlayer(this);
-    backend_->setAudioOutput(new QAudioOutput(backend_));
-    connect(backend_, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) { backendStatus(status); });
-    connect(backend_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-        if (error != QMediaPlayer::NoError)
+    backend_ = std::make_unique<MediaEngine>();
+    connect(backend_.get(), &MediaEngine::status, this, [this](quint64 play, int status) {
+        if (play == play_)
+            backendStatus(status);
+    });
+    connect(backend_.get(), &MediaEngine::failed, this, [this](quint64 play) {
+        if (play == play_)
             backendFailed();
     });
 }
@@ -280,42 +259,20 @@ void MediaPlayer::makeVideo(QWidget *panel)
         return;
     if (videoPanel_)
         videoPanel_->removeEventFilter(this);
-    delete video_.data();
+    // The player takes the new surface before the old one goes.
+    QPointer<QVideoWidget> old = std::exchange(video_, new QVideoWidget(panel));
     videoPanel_ = panel;
-    video_ = new QVideoWidget(panel);
     video_->hide();
     video_->setGeometry(panel->rect());
     panel->installEventFilter(this);
-    backend_->setVideoOutput(video_.data());
+    backend_->setVideoSink(video_->videoSink());
+    delete old.data();
     // Frames the backend had on their way when the file was closed, or before the next
     // one started, are not shown.
     connect(video_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
         if (frame.isValid() && !started_ && video_)
             video_->videoSink()->setVideoFrame(QVideoFrame());
     });
-}
-
-void MediaPlayer::startBackend(quint64 play)
-{
-    if (play != play_ || route_ != Route::General || !playing_)
-        return;
-    letGo_.stop();
-    started_ = true;
-    // The same file again goes back to its start: taking its paused pipeline down to load
-    // it anew blocks this thread up to a second.
-    if (sourceReady_ && backend_->source() == source_) {
-        loaded_ = true;
-        backend_->setPosition(0);
-        backend_->play();
-        return;
-    }
-    loaded_ = false;
-    sourceReady_ = false;
-    // A fresh source each time, so that every report that follows is of this play.
-    if (backend_->source() == source_)
-        backend_->setSource(QUrl());
-    backend_->setSource(source_);
-    backend_->play();
 }
 
 void MediaPlayer::backendStatus(int status)
@@ -327,7 +284,6 @@ void MediaPlayer::backendStatus(int status)
     case QMediaPlayer::BufferingMedia:
     case QMediaPlayer::BufferedMedia:
         loaded_ = true;
-        sourceReady_ = true;
         break;
     case QMediaPlayer::EndOfMedia:
         if (loaded_)
@@ -343,7 +299,6 @@ void MediaPlayer::backendStatus(int status)
 
 void MediaPlayer::backendFailed()
 {
-    sourceReady_ = false;
     if (started_ && playing_)
         endPlay(MPNotifyValues::nvFailure);
 }

@@ -10,13 +10,12 @@
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class QMediaPlayer;
+class MediaEngine;
 class QVideoWidget;
 
 // Chooses the GStreamer multimedia backend; call before the QApplication is created.
@@ -64,7 +63,7 @@ public:
     // Plays the open file from its start and returns at once; does nothing with no file.
     void Play();
     // Stops playback and closes the file; a reported play still running ends as aborted.
-    // Returns at once: a video is paused and hidden, and let go of a moment later.
+    // Returns at once: a video is hidden, and let go of on the player's own thread.
     void Close();
 
 signals:
@@ -83,7 +82,6 @@ private:
     void closeRoute();
     void makeBackend();
     void makeVideo(QWidget *panel);
-    void startBackend(quint64 play);
     void backendStatus(int status);
     void backendFailed();
 
@@ -101,18 +99,16 @@ private:
     std::unique_ptr<WaveOutput> waveOutput_;
 
     // The general player, kept for the control's life. Each play has a number; the
-    // backend's reports count only for the play it was last started for, and only once it
-    // has loaded that play's file, so a report left over from a closed file is dropped.
+    // backend's reports count only for the play started last, and only once it has loaded
+    // that play's file, so a report left over from a closed file is dropped.
     QUrl source_;
+    MediaStreams streams_;
     bool showsVideo_ = false;
-    QMediaPlayer *backend_ = nullptr;
+    std::unique_ptr<MediaEngine> backend_;
     QPointer<QVideoWidget> video_;
     QPointer<QWidget> videoPanel_;
     MediaProbe probe_;
     quint64 play_ = 0;
     bool started_ = false;
     bool loaded_ = false;
-    // The backend holds source_ loaded, paused or at its end: it can start it again as it is.
-    bool sourceReady_ = false;
-    QTimer letGo_;
 };

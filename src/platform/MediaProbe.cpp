@@ -21,22 +21,22 @@ MediaProbe::~MediaProbe()
         g_object_unref(discoverer_);
 }
 
-bool MediaProbe::playable(const QString &absolutePath)
+MediaStreams MediaProbe::streams(const QString &absolutePath)
 {
     const QFileInfo file(absolutePath);
     const qint64 size = file.size();
     const QDateTime modified = file.lastModified();
     const auto known = answers_.constFind(absolutePath);
     if (known != answers_.cend() && known->size == size && known->modified == modified)
-        return known->playable;
-    const bool result = discover(absolutePath);
+        return known->streams;
+    const MediaStreams result = discover(absolutePath);
     if (answers_.size() >= keptAnswers)
         answers_.clear();
     answers_.insert(absolutePath, {size, modified, result});
     return result;
 }
 
-bool MediaProbe::discover(const QString &absolutePath)
+MediaStreams MediaProbe::discover(const QString &absolutePath)
 {
     if (!discoverer_) {
         gst_init(nullptr, nullptr);
@@ -45,17 +45,17 @@ bool MediaProbe::discover(const QString &absolutePath)
         if (error)
             g_error_free(error);
         if (!discoverer_)
-            return false;
+            return {};
     }
     const QByteArray uri = QUrl::fromLocalFile(absolutePath).toEncoded();
     GError *error = nullptr;
     GstDiscovererInfo *info = gst_discoverer_discover_uri(discoverer_, uri.constData(), &error);
-    bool result = false;
+    MediaStreams result;
     if (info) {
         if (gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
             GList *audio = gst_discoverer_info_get_audio_streams(info);
             GList *video = gst_discoverer_info_get_video_streams(info);
-            result = audio || video;
+            result = {audio != nullptr, video != nullptr};
             gst_discoverer_stream_info_list_free(audio);
             gst_discoverer_stream_info_list_free(video);
         }

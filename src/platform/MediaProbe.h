@@ -9,6 +9,14 @@
 
 typedef struct _GstDiscoverer GstDiscoverer;
 
+// The decodable streams of a file, as far as the player is concerned.
+struct MediaStreams
+{
+    bool audio = false;
+    bool video = false;
+    bool any() const { return audio || video; }
+};
+
 class MediaProbe
 {
 public:
@@ -17,18 +25,18 @@ public:
     MediaProbe(const MediaProbe &) = delete;
     MediaProbe &operator=(const MediaProbe &) = delete;
 
-    // True when the file decodes to at least one stream. Answers are kept for files that
-    // have not changed since, so a word played again costs nothing.
-    bool playable(const QString &absolutePath);
+    // The file's sound and picture streams; none when it cannot be decoded. Answers are
+    // kept for files that have not changed since, so a word played again costs nothing.
+    MediaStreams streams(const QString &absolutePath);
 
 private:
-    bool discover(const QString &absolutePath);
+    MediaStreams discover(const QString &absolutePath);
 
     struct Answer
     {
         qint64 size;
         QDateTime modified;
-        bool playable;
+        MediaStreams streams;
     };
     GstDiscoverer *discoverer_ = nullptr;
     QHash<QString, Answer> answers_;

@@ -29,6 +29,13 @@ int soakSeconds()
     return ok && seconds > 0 ? seconds : 120;
 }
 
+// Where the pictures of a run go; parallel runs by hand each name a folder of their own.
+QString shotPath(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TAVUKKI_SOAK_SHOTS", QStringLiteral(TAVUKKI_SHOTS));
+    return QDir(folder).filePath(name);
+}
+
 // Resident memory of a process in kilobytes, from /proc; 0 when it has ended.
 qint64 residentKb(qint64 pid)
 {
@@ -123,9 +130,10 @@ private slots:
         const qint64 pid = primer.x.program().processId();
         QVERIFY2(input.ping() >= 0, "the window does not answer a ping at start");
 
-        // The window's own colour, where no control covers it.
-        const QPoint bare = layout.at(100, 370);
-        const QRgb startColour = primer.x.screenshot().pixel(bare);
+        // The window's own colour: at the start the letter panel's free part shows it (until
+        // a right click gives that panel a colour of its own); at the end the options page.
+        const QRgb startColour = primer.x.screenshot().pixel(layout.at(100, 370));
+        const QPoint bareOptions = layout.page(295, 105);
 
         const quint32 seed = qEnvironmentVariableIsSet("TAVUKKI_SOAK_SEED")
                                  ? qEnvironmentVariable("TAVUKKI_SOAK_SEED").toUInt()
@@ -203,7 +211,7 @@ private slots:
                 const int late = input.awaitPing(20000);
                 const bool running = primer.x.program().state() == QProcess::Running;
                 const QByteArray err = warnings + primer.x.program().readAllStandardError();
-                primer.x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("soak-no-answer.png")));
+                primer.x.screenshot(shotPath(QStringLiteral("soak-no-answer.png")));
                 QFAIL(qPrintable(QStringLiteral("no answer to the ping within %7 ms at step %1 after %2 (seed %3); "
                                                 "it came after %4 ms; the program %5\n%6")
                                      .arg(step)
@@ -229,7 +237,7 @@ private slots:
                                                     QStringLiteral("--name"), QStringLiteral("^Tavukki$")});
                 if (!boxes.isEmpty()) {
                     ++errorBoxes;
-                    primer.x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("soak-error-box.png")));
+                    primer.x.screenshot(shotPath(QStringLiteral("soak-error-box.png")));
                     input.key(QStringLiteral("Return"));
                 }
             }
@@ -273,45 +281,71 @@ private slots:
                                 .arg(final / 1024)));
 #endif
 
-        // What the window shows last: its colour, the mode and the option boxes. Esc
-        // closes what a step may have left open: a menu, the colour dialog.
-        // In quiz mode Esc draws a letter, and a level left as no number shows its error
-        // box; such a box is answered too, before the options page is looked at.
+        // What the window shows last: its colour, the mode and the option boxes.
+        //
+        // At this speed the window manager's grab holds pointer events back: presses can
+        // still arrive for a while after the last step, and show as menus that open under
+        // the pointer. So the window is read once it has come to rest: no other window of
+        // the program (a menu, the colour dialog, an error box) is shown, and two pictures a
+        // moment apart are the same. A menu or the dialog is closed with Esc; an error box,
+        // from a level left as no number, is answered.
+        const QString pidText = QString::number(pid);
+        const auto otherWindows = [&] {
+            QStringList shown = primer.x
+                                    .run(QStringLiteral("xdotool"),
+                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--pid"), pidText})
+                                    .split(u'\n', Qt::SkipEmptyParts);
+            shown.removeAll(primer.window);
+            return shown;
+        };
         const auto errorBoxShown = [&] {
             return !primer.x
                         .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                          QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
                         .isEmpty();
         };
-        for (int i = 0; i < 3; ++i) {
-            input.key(QStringLiteral("Escape"));
-            QVERIFY(input.ping() >= 0);
-            QTest::qWait(200);
-            for (int tries = 0; tries < 5 && errorBoxShown(); ++tries) {
-                ++errorBoxes;
-                input.key(QStringLiteral("Return"));
-                QTest::qWait(200);
+        const auto comeToRest = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            QImage previous;
+            while (waited.elapsed() < 30000) {
+                if (!otherWindows().isEmpty()) {
+                    if (errorBoxShown())
+                        ++errorBoxes;
+                    input.key(errorBoxShown() ? QStringLiteral("Return") : QStringLiteral("Escape"));
+                    previous = QImage();
+                    QTest::qWait(300);
+                    continue;
+                }
+                const QImage now = primer.x.screenshot();
+                if (now == previous)
+                    return true;
+                previous = now;
+                QTest::qWait(700);
             }
-        }
-        QVERIFY2(!errorBoxShown(), "an error box stays open");
-        const QRgb colour = primer.x.screenshot().pixel(bare);
-        // The options page, once it shows: a click that a busy moment let pass is made again.
+            return false;
+        };
+        QVERIFY2(comeToRest(), qPrintable(QStringLiteral("the window did not come to rest; other windows: %1")
+                                              .arg(otherWindows().join(u' '))));
+        // The options page; the tabs are clicked again if a late press took the page away.
         const QRect page(layout.page(0, 0), QSize(120, 140));
         input.click(layout.databaseTab());
         QVERIFY(input.ping() >= 0);
-        QTest::qWait(300);
+        QVERIFY(comeToRest());
         const QImage databasePage = primer.x.screenshot().copy(page);
         QImage shot;
         for (int tries = 0; tries < 5; ++tries) {
             input.click(layout.optionsTab());
             input.moveTo(layout.at(700, 300));
             QVERIFY(input.ping() >= 0);
-            QTest::qWait(400);
-            shot = primer.x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("soak-last-options.png")));
+            QVERIFY(comeToRest());
+            shot = primer.x.screenshot(shotPath(QStringLiteral("soak-last-options.png")));
             if (shot.copy(page) != databasePage)
                 break;
         }
         QVERIFY2(shot.copy(page) != databasePage, "the options page did not open");
+        const QRgb colour = shot.pixel(bareOptions);
         const auto shownChecked = [&](const Box &box) { return checkedIn(shot, box.indicator(layout)); };
         const bool quiz = shownChecked(modeBox);
         QHash<QString, QString> shown;

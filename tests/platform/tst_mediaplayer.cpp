@@ -61,6 +61,7 @@ private slots:
     void damagedWave_data();
     void damagedWave();
     void videoPlaysInDisplay();
+    void videosChangedWhileLoading();
 
 private:
     // Records the reports as they arrive; like the quiz's handler, it removes itself and
@@ -92,6 +93,8 @@ void TestMediaPlayer::initTestCase()
     mediafixture::writeAvi("bmp/clip.avi", 1.5, haveVideo_);
     if (haveVideo_)
         mediafixture::writeAvi("bmp/short.avi", 0.5, haveVideo_);
+    if (haveVideo_)
+        mediafixture::writeAvi("bmp/talking.avi", 1.0, haveVideo_, true);
 }
 
 void TestMediaPlayer::cleanupTestCase()
@@ -390,6 +393,39 @@ void TestMediaPlayer::videoPlaysInDisplay()
     player_.reset();
     QVERIFY(!video);
     QVERIFY(!panel.findChild<QVideoWidget *>());
+}
+
+// Keys pressed faster than a video loads: each file is closed, or another opened, while the
+// backend is still linking its streams. Taking a pipeline down at that moment could
+// deadlock the player for good; the last play must still run to its end, and the player
+// must still go away.
+void TestMediaPlayer::videosChangedWhileLoading()
+{
+    if (!haveVideo_)
+        QSKIP("ffmpeg is not installed, so there is no video to play");
+
+    QWidget panel;
+    panel.resize(160, 120);
+    panel.show();
+    player_ = std::make_unique<MediaPlayer>();
+    player_->setDisplay(&panel);
+    // With a sound stream, the backend links two streams one after the other.
+    const QStringList files = {QStringLiteral("bmp\\talking.avi"), QStringLiteral("bmp\\clip.avi")};
+    for (int i = 0; i < 40; ++i) {
+        player_->setFileName(files[i % 2]);
+        player_->Open();
+        player_->Play();
+        QTest::qWait((i * 7) % 40);
+        if (i % 3 == 0)
+            player_->Close();
+    }
+    watchReports();
+    player_->setFileName(files[1]);
+    player_->Open();
+    player_->setNotify(true);
+    player_->Play();
+    QTRY_COMPARE_WITH_TIMEOUT(reports_, QList<Value>{Value::nvSuccessful}, waitMs);
+    player_.reset();
 }
 
 TAVUKKI_TEST_MAIN(TestMediaPlayer)
