@@ -16,10 +16,10 @@ bash "$repo/scripts/setup.sh"
 
 status=0
 echo "== the end-to-end tests on the program as built"
-# The soak test (test_e2e_soak) is run by hand for now: it still finds stalls of about a
-# second in the video backend and a read-back of the last options that it cannot yet
-# trust, so it would fail the run for reasons not settled.
+# The soak among them runs alone, as the other tests would slow it (its pings must come
+# back within a second).
 ctest --test-dir "$build" --output-on-failure -L e2e -E '^test_e2e_soak$' --timeout 900 || status=1
+ctest --test-dir "$build" --output-on-failure -R '^test_e2e_soak$' --timeout 900 || status=1
 # The picture readers' bound on drawing work, at the speed the program runs at.
 ctest --test-dir "$build" --output-on-failure -R '^test_image$' || status=1
 
@@ -29,10 +29,14 @@ cmake -S "$repo" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DTAVUKKI_ASAN=ON >/dev/nul
 cmake --build "$asan" -j"$jobs"
 # Deep stacks, so that the suppressions can name the library frames of a leak. The install
 # test installs the build it belongs to; it ran on the program as built above.
-ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0 \
-LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$asan" --output-on-failure -j"$testJobs" --timeout 1200 -E '^(test_e2e_install|test_e2e_soak)$' || status=1
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0
+export LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$asan" --output-on-failure -j"$testJobs" --timeout 1200 -E '^(test_e2e_install|test_e2e_soak)$' || status=1
+# The soak, shorter and alone; the checks make the window several times slower.
+TAVUKKI_SOAK_SECONDS=30 TAVUKKI_SOAK_PROBE_MS=5000 \
+  ctest --test-dir "$asan" --output-on-failure -R '^test_e2e_soak$' --timeout 900 || status=1
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 echo "== the fuzz targets"
 bash "$repo/scripts/fuzz.sh" || status=1
