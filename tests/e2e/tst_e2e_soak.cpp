@@ -310,10 +310,12 @@ private slots:
             waited.start();
             QImage previous;
             while (waited.elapsed() < 30000) {
-                if (!otherWindows().isEmpty()) {
-                    if (errorBoxShown())
-                        ++errorBoxes;
-                    input.key(errorBoxShown() ? QStringLiteral("Return") : QStringLiteral("Escape"));
+                if (const QStringList others = otherWindows(); !others.isEmpty()) {
+                    // The key goes to the window with the focus, which a dialog need not have.
+                    primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), others.last()});
+                    const bool errorBox = errorBoxShown();
+                    errorBoxes += errorBox;
+                    input.key(errorBox ? QStringLiteral("Return") : QStringLiteral("Escape"));
                     previous = QImage();
                     QTest::qWait(300);
                     continue;
