@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -390,23 +390,66 @@ namespace {
 enum class Atomic { Written, NotPossible, Failed };
 
 // A new file beside the old one, renamed over it once complete; an existing file's owner,
-// group and mode are given to the new one first.
+// group and mode are given to the new one first. Not synced to the disk here: a routine
+// writes a key at a time, and a sync for each of its writes cost the window up to a second
+// apiece on a busy disk. The file is synced once its routine is done (syncSettings).
 Atomic saveAtomically(const QString &path, const QByteArray &bytes, const struct stat *old)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
         return Atomic::NotPossible;
-    if (old
-        && (::fchown(file.handle(), old->st_uid, old->st_gid) != 0
-            || ::fchmod(file.handle(), old->st_mode & 07777) != 0)) {
-        file.cancelWriting();
-        return Atomic::NotPossible;
+    const auto giveUp = [&](Atomic why) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return why;
+    };
+    mode_t mode = 0;
+    if (old) {
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0)
+            return giveUp(Atomic::NotPossible);
+        mode = old->st_mode & 07777;
+    } else {
+        // A new file gets what the user's mask allows, as any other file the user makes.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (::fchmod(fd, mode) != 0)
+        return giveUp(Atomic::NotPossible);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return giveUp(Atomic::Failed);
+        done += n;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(temporary.constData());
         return Atomic::Failed;
     }
-    return file.commit() ? Atomic::Written : Atomic::Failed;
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(temporary.constData());
+        return Atomic::Failed;
+    }
+    return Atomic::Written;
+}
+
+// Makes the settings file, and its place in its folder, last on the disk.
+void syncSettings(const QString &hostPath)
+{
+    const QString path = QFileInfo(hostPath).canonicalFilePath();
+    if (path.isEmpty())
+        return;
+    for (const QString &name : {path, QFileInfo(path).absolutePath()}) {
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
 }
 
 bool saveInPlace(int fd, const QByteArray &bytes)
@@ -459,7 +502,11 @@ IniFile::IniFile(QString fileName, Writer writer)
 {
 }
 
-IniFile::~IniFile() = default;
+IniFile::~IniFile()
+{
+    if (written_ && doc_)
+        syncSettings(doc_->hostPath);
+}
 
 const QString &IniFile::FileName() const
 {
@@ -561,6 +608,7 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     bytes.append(QByteArrayView(doc.bytes).first(from)).append(insert).append(QByteArrayView(doc.bytes).sliced(to));
     if (!writer_(doc.hostPath, bytes))
         raiseWriteError();
+    written_ = true;
 
     const qsizetype newLine = first + qsizetype(added.size()) - 1;
     const bool newKey = hit.line < 0;

@@ -16,8 +16,9 @@ class IniFile
 {
 public:
     // Writes the whole new file; returns false when it could not (the write then raises).
-    // Default: atomic write with QSaveFile (temp file beside the old one, flush, rename)
-    // where the new file can keep the old one's owner, group and mode; else in place.
+    // Default: atomic write (temp file beside the old one, rename) where the new file can
+    // keep the old one's owner, group and mode; else in place. Either way the file is
+    // synced to the disk once, when the object goes.
     using Writer = std::function<bool(const QString &hostPath, const QByteArray &bytes)>;
 
     // fileName as the program gives it, e.g. ".\\TAVUK.INI".
@@ -41,6 +42,7 @@ private:
     QString fileName_;
     Writer writer_;
     mutable std::unique_ptr<Document> doc_;
+    bool written_ = false;
 };
 
 // The integer reading rule for flags and colours: nullopt when the text does not convert.

@@ -66,6 +66,7 @@ private slots:
     void writeFailure();
     void writeAsAnotherUser_data();
     void writeAsAnotherUser();
+    void newFileFollowsTheUserMask();
 
 private:
     QString oldCurrent_;
@@ -646,6 +647,19 @@ void TestIniFile::writeAsAnotherUser()
     QCOMPARE(after.st_mode & 07777, mode_t(mode));
     QCOMPARE(after.st_ino != before.st_ino, replaced);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TAVUK.INI")});
+}
+
+// A settings file the program makes is as readable as any other file the user makes; the
+// file written beside it first must not decide that.
+void TestIniFile::newFileFollowsTheUserMask()
+{
+    const mode_t before = ::umask(027);
+    const auto restore = qScopeGuard([&] { ::umask(before); });
+    IniFile(iniName).WriteString(QStringLiteral("A"), QStringLiteral("key"), QStringLiteral("new"));
+    struct stat made;
+    QCOMPARE(::stat("TAVUK.INI", &made), 0);
+    QCOMPARE(made.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TAVUK.INI")});
 }
 
 TAVUKKI_TEST_MAIN(TestIniFile)
