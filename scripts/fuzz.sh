@@ -44,10 +44,27 @@ for name in $targets; do
 done
 wait
 
+# libFuzzer's limit on resident memory is checked now and then for the whole process, and it
+# blames the input that runs at that moment. Such a finding counts when its input, run
+# alone, goes over the same limit (a limit on one allocation is checked at once, and always
+# counts).
+resident() {
+  local name=$1 finding
+  grep -q 'ERROR: libFuzzer: out-of-memory (used:' "$work/$name.log" || return 1
+  for finding in "$work/findings/$name-oom-"*; do
+    [ -e "$finding" ] || return 1
+    "$build/tests/fuzz/fuzz_$name" -rss_limit_mb=2048 "$finding" >"$work/$name.again.log" 2>&1 || return 1
+  done
+  return 0
+}
+
 status=0
 for name in $targets; do
   echo "== fuzz_$name for ${seconds}s on $(ls "$repo/tests/fuzz/corpus/$name" | wc -l) seeds"
-  if [ "$(cat "$work/$name.status" 2>/dev/null)" != ok ]; then
+  if [ "$(cat "$work/$name.status" 2>/dev/null)" != ok ] && resident "$name"; then
+    echo "the process outgrew its memory while fuzzing, but no input does so alone:"
+    grep -E 'out-of-memory|rss:' "$work/$name.log" | tail -n 3
+  elif [ "$(cat "$work/$name.status" 2>/dev/null)" != ok ]; then
     status=1
     tail -n 60 "$work/$name.log"
     for finding in "$work/findings/$name-"*; do

@@ -12,6 +12,9 @@ XInput::XInput(const QString &display, const QString &window)
     display_ = XOpenDisplay(display.toLatin1().constData());
     if (!display_)
         return;
+    // A window that has gone (the program ended) must fail the test with what the program
+    // said, not end the test process in Xlib's default handler.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     window_ = window.toULong();
     root_ = DefaultRootWindow(display_);
     // The answer to a ping goes to the root window, to those who listen for its children.

@@ -15,6 +15,8 @@
 #include <QtEndian>
 #include <QtTest>
 #include <unistd.h>
+// Last: Xlib defines names that Qt uses.
+#include <X11/Xlib.h>
 
 XSession::XSession()
 {
@@ -68,6 +70,21 @@ XSession::XSession()
                               .contains(u"not found"))
             break;
         QThread::msleep(100);
+    }
+    // openbox names itself on the root window before it handles the requests to show a
+    // window; a window shown before then can stay unmapped. One window of our own, seen
+    // mapped, shows that it has begun.
+    if (Display *x = XOpenDisplay(display_.toLatin1().constData())) {
+        const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 8, 8, 0, 0, 0);
+        XMapWindow(x, probe);
+        XFlush(x);
+        for (QDeadlineTimer shown(10000); !shown.hasExpired(); QThread::msleep(20)) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable)
+                break;
+        }
+        XDestroyWindow(x, probe);
+        XCloseDisplay(x);
     }
 }
 
@@ -158,15 +175,23 @@ QRect XSession::geometry(const QString &window)
 bool XSession::activate(const QString &window)
 {
     // Keys typed before the window has the input focus would go elsewhere.
+    const auto focused = [&] {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")}) == window ||
+               run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}) == window;
+    };
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        if (run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")}) == window ||
-            run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}) == window) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
+        QThread::msleep(150);
+        // A busy window manager can let the request pass; the focus is then given directly.
+        if (!focused()) {
+            run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+            QThread::msleep(150);
+        }
+        if (focused()) {
             QThread::msleep(300);
             return true;
         }
-        QThread::msleep(200);
     }
     return false;
 }

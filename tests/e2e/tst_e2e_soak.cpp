@@ -208,6 +208,13 @@ private slots:
 
             const int answer = input.ping(probeLimit);
             if (answer < 0) {
+                // Where each thread of the frozen window waits, when gdb is there.
+                if (primer.x.program().state() == QProcess::Running &&
+                    !QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+                    qInfo().noquote() << primer.x.run(QStringLiteral("gdb"),
+                                                      {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                                       QStringLiteral("-ex"), QStringLiteral("thread apply all bt 40")},
+                                                      nullptr, 120000);
                 const int late = input.awaitPing(20000);
                 const bool running = primer.x.program().state() == QProcess::Running;
                 const QByteArray err = warnings + primer.x.program().readAllStandardError();
