@@ -1,3 +1,4 @@
+// The general media player on a thread of its own; see MediaEngine.h.
 #include "platform/MediaEngine.h"
 
 #include <QAudioOutput>

@@ -92,6 +92,26 @@ void XInput::click(QPoint at, int button, int count)
     XFlush(display_);
 }
 
+void XInput::restoreWindow()
+{
+    const auto ask = [&](const char *message, long a, long b, long c) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = XInternAtom(display_, message, False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = a;
+        event.xclient.data.l[1] = b;
+        event.xclient.data.l[2] = c;
+        event.xclient.data.l[3] = 1;
+        XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    };
+    ask("_NET_WM_STATE", 1, long(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+        long(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)));
+    ask("_NET_ACTIVE_WINDOW", 2, CurrentTime, 0);
+    XFlush(display_);
+}
+
 int XInput::ping(int timeoutMs)
 {
     const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);

@@ -25,6 +25,8 @@ public:
     void key(const QString &name, const QString &modifier = QString());
     void click(QPoint at, int button = 1, int count = 1);
     void moveTo(QPoint at);
+    // Asks the window manager to show the window maximised and active again.
+    void restoreWindow();
 
     // Sends _NET_WM_PING and waits for the answer; the milliseconds it took, or -1 when
     // none came within the time.

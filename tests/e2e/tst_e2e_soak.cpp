@@ -126,14 +126,14 @@ private slots:
         QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
         XInput input(primer.x.display(), primer.window);
         QVERIFY(input.ok());
-        const Layout layout{primer.area};
+        Layout layout{primer.area};
         const qint64 pid = primer.x.program().processId();
         QVERIFY2(input.ping() >= 0, "the window does not answer a ping at start");
 
         // The window's own colour: at the start the letter panel's free part shows it (until
-        // a right click gives that panel a colour of its own); at the end the options page.
+        // a right click gives that panel a colour of its own); at the end a bare point of the
+        // options page.
         const QRgb startColour = primer.x.screenshot().pixel(layout.at(100, 370));
-        const QPoint bareOptions = layout.page(295, 105);
 
         const quint32 seed = qEnvironmentVariableIsSet("TAVUKKI_SOAK_SEED")
                                  ? qEnvironmentVariable("TAVUKKI_SOAK_SEED").toUInt()
@@ -146,6 +146,27 @@ private slots:
         for (char c = 'a'; c <= 'z'; ++c)
             keys << QString(QChar(c));
 
+        // Where each thread of a frozen window waits, when gdb is there.
+        const auto printStacks = [&] {
+            if (primer.x.program().state() == QProcess::Running &&
+                !QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+                qInfo().noquote() << primer.x.run(QStringLiteral("gdb"),
+                                                  {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                                   QStringLiteral("-ex"), QStringLiteral("thread apply all bt 40")},
+                                                  nullptr, 120000);
+        };
+        // Fast clicks can reach the window manager (the frame, the desktop, its menus) and
+        // move the window or take it out of its maximised state; the steps' places then
+        // miss. The window is put back, and the places follow its client area.
+        int windowRestored = 0;
+        const auto keepWindowInPlace = [&] {
+            if (primer.x.geometry(primer.window) == layout.area)
+                return;
+            ++windowRestored;
+            input.restoreWindow();
+            QTest::qWait(500);
+            layout.area = primer.x.geometry(primer.window);
+        };
         QMap<QString, int> done;
         QList<int> pings;
         QList<QPair<int, qint64>> memory; // seconds, kilobytes
@@ -208,13 +229,7 @@ private slots:
 
             const int answer = input.ping(probeLimit);
             if (answer < 0) {
-                // Where each thread of the frozen window waits, when gdb is there.
-                if (primer.x.program().state() == QProcess::Running &&
-                    !QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
-                    qInfo().noquote() << primer.x.run(QStringLiteral("gdb"),
-                                                      {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
-                                                       QStringLiteral("-ex"), QStringLiteral("thread apply all bt 40")},
-                                                      nullptr, 120000);
+                printStacks();
                 const int late = input.awaitPing(20000);
                 const bool running = primer.x.program().state() == QProcess::Running;
                 const QByteArray err = warnings + primer.x.program().readAllStandardError();
@@ -236,6 +251,7 @@ private slots:
             }
 
             if (clock.elapsed() >= nextSample) {
+                keepWindowInPlace();
                 memory.append({int(clock.elapsed() / 1000), residentKb(pid)});
                 nextSample += qMax(1000, seconds * 100);
                 // An error box waits for its OK; the last one is kept as a picture.
@@ -273,7 +289,9 @@ private slots:
         // Keys that reach the level fields of the options page (through a click that a
         // closing menu took) make a level that is no number, and its error box; the primer
         // goes on after it, which the pings show.
-        qInfo().noquote() << QStringLiteral("error boxes dismissed: %1").arg(errorBoxes);
+        qInfo().noquote() << QStringLiteral("error boxes dismissed: %1; window put back in place: %2")
+                                 .arg(errorBoxes)
+                                 .arg(windowRestored);
 
 #if !defined(__SANITIZE_ADDRESS__)
         // Past the warm-up, the sample at two thirds of the run and the last one.
@@ -337,6 +355,8 @@ private slots:
         };
         QVERIFY2(comeToRest(), qPrintable(QStringLiteral("the window did not come to rest; other windows: %1")
                                               .arg(otherWindows().join(u' '))));
+        keepWindowInPlace();
+        QVERIFY(comeToRest());
         // The options page; the tabs are clicked again if a late press took the page away.
         const QRect page(layout.page(0, 0), QSize(120, 140));
         input.click(layout.databaseTab());
@@ -354,15 +374,19 @@ private slots:
                 break;
         }
         QVERIFY2(shot.copy(page) != databasePage, "the options page did not open");
-        const QRgb colour = shot.pixel(bareOptions);
+        const QRgb colour = shot.pixel(layout.page(295, 105));
         const auto shownChecked = [&](const Box &box) { return checkedIn(shot, box.indicator(layout)); };
         const bool quiz = shownChecked(modeBox);
         QHash<QString, QString> shown;
         for (const Box &box : optionBoxes)
             shown.insert(box.key, shownChecked(box) ? QStringLiteral("1") : QStringLiteral("0"));
 
+        QVERIFY(primer.x.activate(primer.window));
         QVERIFY(primer.x.key(QStringLiteral("alt+F4")));
-        QCOMPARE(primer.x.waitForExit(), 0);
+        const int exitCode = primer.x.waitForExit();
+        if (exitCode != 0)
+            printStacks();
+        QCOMPARE(exitCode, 0);
 
         const auto settings = readSettings(primer.settingsFile());
         QVERIFY2(settings.value(QStringLiteral("Options")).value(QStringLiteral("Välilyönti arpoo")) ==
