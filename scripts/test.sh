@@ -17,9 +17,9 @@ bash "$repo/scripts/setup.sh"
 status=0
 echo "== the end-to-end tests on the program as built"
 # The soak among them runs alone, as the other tests would slow it (its pings must come
-# back within a second).
+# back within a second); its figures are printed whether it passes or not.
 ctest --test-dir "$build" --output-on-failure -L e2e -E '^test_e2e_soak$' --timeout 900 || status=1
-ctest --test-dir "$build" --output-on-failure -R '^test_e2e_soak$' --timeout 900 || status=1
+ctest --test-dir "$build" --verbose -R '^test_e2e_soak$' --timeout 900 || status=1
 # The picture readers' bound on drawing work, at the speed the program runs at.
 ctest --test-dir "$build" --output-on-failure -R '^test_image$' || status=1
 
@@ -35,7 +35,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$asan" --output-on-failure -j"$testJobs" --timeout 1200 -E '^(test_e2e_install|test_e2e_soak)$' || status=1
 # The soak, shorter and alone; the checks make the window several times slower.
 TAVUKKI_SOAK_SECONDS=30 TAVUKKI_SOAK_PROBE_MS=5000 \
-  ctest --test-dir "$asan" --output-on-failure -R '^test_e2e_soak$' --timeout 900 || status=1
+  ctest --test-dir "$asan" --verbose -R '^test_e2e_soak$' --timeout 900 || status=1
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 echo "== the fuzz targets"
