@@ -389,6 +389,21 @@ namespace {
 
 enum class Atomic { Written, NotPossible, Failed };
 
+// The whole of bytes from the file's start.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 // A new file beside the old one, renamed over it once complete; an existing file's owner,
 // group and mode are given to the new one first. Not synced to the disk here: a routine
 // writes a key at a time, and a sync for each of its writes cost the window up to a second
@@ -417,15 +432,8 @@ Atomic saveAtomically(const QString &path, const QByteArray &bytes, const struct
     }
     if (::fchmod(fd, mode) != 0)
         return giveUp(Atomic::NotPossible);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return giveUp(Atomic::Failed);
-        done += n;
-    }
+    if (!writeAll(fd, bytes))
+        return giveUp(Atomic::Failed);
     if (::close(fd) != 0) {
         ::unlink(temporary.constData());
         return Atomic::Failed;
@@ -454,16 +462,7 @@ void syncSettings(const QString &hostPath)
 
 bool saveInPlace(int fd, const QByteArray &bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return ::ftruncate(fd, off_t(bytes.size())) == 0;
+    return writeAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0;
 }
 
 // The default writer. Atomic where it can be, and where it keeps what the file was: a
