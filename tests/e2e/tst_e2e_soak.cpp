@@ -167,6 +167,13 @@ private slots:
             QTest::qWait(500);
             layout.area = primer.x.geometry(primer.window);
         };
+        // The program's error box, titled with the program's name.
+        const auto errorBoxShown = [&] {
+            return !primer.x
+                        .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                         QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
+                        .isEmpty();
+        };
         QMap<QString, int> done;
         QList<int> pings;
         QList<QPair<int, qint64>> memory; // seconds, kilobytes
@@ -255,10 +262,7 @@ private slots:
                 memory.append({int(clock.elapsed() / 1000), residentKb(pid)});
                 nextSample += qMax(1000, seconds * 100);
                 // An error box waits for its OK; the last one is kept as a picture.
-                const QString boxes = primer.x.run(QStringLiteral("xdotool"),
-                                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--name"), QStringLiteral("^Tavukki$")});
-                if (!boxes.isEmpty()) {
+                if (errorBoxShown()) {
                     ++errorBoxes;
                     primer.x.screenshot(shotPath(QStringLiteral("soak-error-box.png")));
                     input.key(QStringLiteral("Return"));
@@ -323,12 +327,6 @@ private slots:
                                     .split(u'\n', Qt::SkipEmptyParts);
             shown.removeAll(primer.window);
             return shown;
-        };
-        const auto errorBoxShown = [&] {
-            return !primer.x
-                        .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                         QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
-                        .isEmpty();
         };
         const auto comeToRest = [&] {
             QElapsedTimer waited;
