@@ -31,7 +31,8 @@ TFormTavukki *FormTavukki = nullptr;
 namespace {
 
 constexpr TColor paleYellow = 0x80FFFF;
-// How long the close waits for the settings file's sync.
+// How long the close waits for the players' threads, and then for the settings file's sync.
+constexpr int releaseLimitMs = 3000;
 constexpr int syncLimitMs = 3000;
 
 // The faces of the design, as this desktop has them. The window's small sans serif is
@@ -467,9 +468,12 @@ void TFormTavukki::setTabOrders()
     }
 }
 
-// The settings that FormClose has just written are on the disk before the program ends.
+// Ends, while the message loop still runs, what would otherwise be waited for after it:
+// the players' threads, whose video surface needs this thread's events to stop, and the
+// sync of the settings that FormClose has just written.
 void TFormTavukki::finishClose()
 {
+    releaseMediaPlayers({MediaPlayerWav, MediaPlayerAvi}, releaseLimitMs);
     if (!settingsSyncs_->wait(QDeadlineTimer(syncLimitMs)))
         qCWarning(lcSettings) << "The settings file was not synced within" << syncLimitMs << "ms of the close";
 }
