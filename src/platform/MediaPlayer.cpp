@@ -307,7 +307,7 @@ void MediaPlayer::makeBackend()
 
 void MediaPlayer::makeVideo(QWidget *panel)
 {
-    if (!backend_ || (video_ && videoPanel_ == panel))
+    if (!backend_ || released_ || (video_ && videoPanel_ == panel))
         return;
     if (videoPanel_)
         videoPanel_->removeEventFilter(this);
