@@ -24,8 +24,8 @@ constexpr int loadLimitMs = 2000;
 // How long the window's thread waits for the engine's to take a video surface: it is idle
 // then, unless a video is being started.
 constexpr int sinkLimitMs = 2000;
-// How long the engine's destructor waits for the thread: a load to end, then the player
-// to go, which without the window's events takes half a second per pipeline stop.
+// How long finish() waits for the thread: a load to end (loadLimitMs at most), then the
+// player to go, which without the window's events waits out the surface's time-outs.
 constexpr int endLimitMs = 4000;
 
 // Lives on the engine's thread, with the player it makes there: the backend watches the

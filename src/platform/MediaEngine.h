@@ -7,8 +7,8 @@
 // commands, and hears back reports, each tagged with the number of the play it is about.
 //
 // Taking the player down is the one exception: the video surface's renderer lives on the
-// window's thread, and the pipeline's stop waits (up to half a second each time) for that
-// thread to answer. So the player is ended with shutDown() while the window's thread still
+// window's thread, and the pipeline's stop waits for that thread to answer, up to a time-out
+// of its own (a close after a video took most of a second while the window's thread waited). So the player is ended with shutDown() while the window's thread still
 // delivers events; every wait here has a deadline.
 #pragma once
 
@@ -55,7 +55,7 @@ signals:
     // status is a QMediaPlayer::MediaStatus.
     void status(quint64 play, int status);
     void failed(quint64 play);
-    // Sent once the thread has ended after shutDown().
+    // Sent on the window's thread once the thread has ended after shutDown().
     void ended();
 
 public:
