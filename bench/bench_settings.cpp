@@ -1,14 +1,23 @@
 // Benchmarks of the settings routines on a 10 MB settings file: the start-up's reads and
 // the close's writes, each against a floor run in the same process on the same file (one
-// QFile::readAll for the reads, one QSaveFile write for the writes). Ratios are printed,
-// since the machines are shared. Run by hand: build/bench/bench_settings
+// QFile::readAll for the reads, one QSaveFile write for the writes); and the mode switch
+// on the window's thread, on a plain settings file, with the disk idle and busy with
+// other writers, against one QSaveFile write of the same file. Ratios are
+// printed, since the machines are shared. Run by hand: build/bench/bench_settings
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +58,54 @@ double bestMs(const QByteArray &file, F run)
 void report(const char *what, double ms, const char *floorName, double floorMs)
 {
     qInfo("%s: %.1f ms; floor (%s) %.1f ms; ratio %.1f", what, ms, floorName, floorMs, ms / floorMs);
+}
+
+// Other programs writing large files in the same folder, as on a busy machine: the pages
+// they leave dirty are what a sync of the settings file waits behind.
+class DiskLoad
+{
+public:
+    explicit DiskLoad(bool on)
+    {
+        if (on)
+            for (int i = 0; i < writers; ++i)
+                threads_.emplace_back([this, i] { run(i); });
+    }
+    ~DiskLoad()
+    {
+        stop_ = true;
+        for (std::thread &thread : threads_)
+            thread.join();
+        for (int i = 0; i < writers; ++i)
+            ::unlink(name(i).c_str());
+    }
+
+private:
+    static constexpr int writers = 2;
+    static std::string name(int i) { return "load" + std::to_string(i) + ".bin"; }
+
+    void run(int i)
+    {
+        const std::vector<char> chunk(16 << 20, 'x');
+        const int fd = ::open(name(i).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        // At most 512 MB each, written over and over.
+        for (int round = 0; !stop_; ++round) {
+            if (::pwrite(fd, chunk.data(), chunk.size(), off_t(round % 32) * off_t(chunk.size())) < 0)
+                break;
+        }
+        ::close(fd);
+    }
+
+    std::atomic<bool> stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -95,6 +152,54 @@ private slots:
         CloseAction action = CloseAction::Free;
         const double ms = bestMs(file, [&] { form.FormClose(&form, action); });
         report("FormClose (20 writes)", ms, "one QSaveFile write", floor);
+    }
+
+    // What the window's thread spends on a mode switch: the one set written, the other
+    // read. The median of several switches, and the slowest.
+    void modeSwitch_data()
+    {
+        QTest::addColumn<bool>("busyDisk");
+        QTest::newRow("idle disk") << false;
+        QTest::newRow("busy disk") << true;
+    }
+    void modeSwitch()
+    {
+        QFETCH(bool, busyDisk);
+        constexpr int switches = 15;
+        LessonFixture lesson;
+        TFormTavukki form;
+        auto mode = form.findChild<QCheckBox *>(QStringLiteral("CheckBoxValilyontiArpoo"));
+        QVERIFY(mode);
+        mode->toggle();
+        mode->toggle();
+        QFile written(QStringLiteral("TAVUK.INI"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        written.close();
+
+        const DiskLoad load(busyDisk);
+        QTest::qWait(busyDisk ? 2000 : 0);
+        std::vector<double> floors, times;
+        for (int i = 0; i < switches; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            QSaveFile out(QStringLiteral("FLOOR.INI"));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            QVERIFY(out.commit());
+            floors.push_back(timer.nsecsElapsed() / 1e6);
+            timer.restart();
+            mode->toggle();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+            // The syncs asked for go on meanwhile, as they would between a child's clicks.
+            QTest::qWait(50);
+        }
+        const double floor = median(floors);
+        report(busyDisk ? "mode switch, busy disk (median)" : "mode switch, idle disk (median)", median(times),
+               "one QSaveFile write", floor);
+        report(busyDisk ? "mode switch, busy disk (slowest)" : "mode switch, idle disk (slowest)",
+               *std::max_element(times.begin(), times.end()), "slowest QSaveFile write",
+               *std::max_element(floors.begin(), floors.end()));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/DBControls.h"
 #include "platform/Dataset.h"
 #include "platform/Image.h"
+#include "platform/Logging.h"
 #include "platform/MaskEdit.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
@@ -30,6 +31,9 @@ TFormTavukki *FormTavukki = nullptr;
 namespace {
 
 constexpr TColor paleYellow = 0x80FFFF;
+// How long the close waits for the players' threads, and then for the settings file's sync.
+constexpr int releaseLimitMs = 3000;
+constexpr int syncLimitMs = 3000;
 
 // The faces of the design, as this desktop has them. The window's small sans serif is
 // narrow; a condensed face of the same pixel size keeps its captions whole at their places.
@@ -73,7 +77,7 @@ void growToCaption(QWidget *control)
 
 TFormTavukki::TFormTavukki(Options options)
     : textHeight_(options.textHeight.value_or(measuredTextHeight())), iniWriter_(std::move(options.iniWriter)),
-      cdImage_(std::move(options.cdImage))
+      settingsSyncs_(std::make_unique<SyncQueue>(std::move(options.iniSync))), cdImage_(std::move(options.cdImage))
 {
     FormTavukki = this;
     try {
@@ -424,6 +428,7 @@ void TFormTavukki::wire()
     };
     connect(this, &Form::KeyPress, this, guarded([this](char &key) { FormKeyPress(this, key); }));
     connect(this, &Form::Close, this, guarded([this](CloseAction &action) { FormClose(this, action); }));
+    connect(this, &Form::Close, this, [this] { finishClose(); });
     connect(this, &Form::Click, this, guarded([this] { ButtonIsonaClick(this); }));
     connect(ButtonIsona, &QPushButton::clicked, this, guarded([this] { ButtonIsonaClick(ButtonIsona); }));
     connect(ButtonPienena, &QPushButton::clicked, this, guarded([this] { ButtonIsonaClick(ButtonPienena); }));
@@ -461,6 +466,16 @@ void TFormTavukki::setTabOrders()
             setTabOrder(previous, w);
         previous = w;
     }
+}
+
+// Ends, while the message loop still runs, what would otherwise be waited for after it:
+// the players' threads, whose video surface needs this thread's events to stop, and the
+// sync of the settings that FormClose has just written.
+void TFormTavukki::finishClose()
+{
+    releaseMediaPlayers({MediaPlayerWav, MediaPlayerAvi}, releaseLimitMs);
+    if (!settingsSyncs_->wait(QDeadlineTimer(syncLimitMs)))
+        qCWarning(lcSettings) << "The settings file was not synced within" << syncLimitMs << "ms of the close";
 }
 
 void TFormTavukki::loaded()

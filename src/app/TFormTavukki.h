@@ -5,6 +5,7 @@
 
 #include "platform/Form.h"
 #include "platform/IniFile.h"
+#include "platform/SyncQueue.h"
 
 #include <QtGlobal>
 #include <optional>
@@ -41,6 +42,8 @@ public:
         std::optional<int> textHeight;
         // How the settings file is written; the default writes it atomically.
         IniFile::Writer iniWriter;
+        // How a written settings file is synced to the disk, off the window's thread.
+        SyncQueue::Sync iniSync = {};
         // A disc image the CD bar opens in place of the default drive; only tests give one.
         QString cdImage = {};
     };
@@ -115,6 +118,7 @@ private:
     void wire();
     void setTabOrders();
     void loaded();
+    void finishClose();
     // Design values on this screen, and the controls that several builders make alike.
     int scaled(int designValue) const;
     QFont designFont(const QString &face, int pixelHeight, bool bold = false) const;
@@ -206,6 +210,7 @@ private:
     std::mt19937 random_;
     int textHeight_ = designTextHeight;
     IniFile::Writer iniWriter_;
+    std::unique_ptr<SyncQueue> settingsSyncs_;
     QString cdImage_;
 };
 

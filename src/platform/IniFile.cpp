@@ -5,6 +5,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/SyncQueue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -407,7 +408,7 @@ bool writeAll(int fd, const QByteArray &bytes)
 // A new file beside the old one, renamed over it once complete; an existing file's owner,
 // group and mode are given to the new one first. Not synced to the disk here: a routine
 // writes a key at a time, and a sync for each of its writes cost the window up to a second
-// apiece on a busy disk. The file is synced once its routine is done (syncSettings).
+// apiece on a busy disk. The file is synced once its routine is done (SyncQueue).
 Atomic saveAtomically(const QString &path, const QByteArray &bytes, const struct stat *old)
 {
     QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
@@ -443,21 +444,6 @@ Atomic saveAtomically(const QString &path, const QByteArray &bytes, const struct
         return Atomic::Failed;
     }
     return Atomic::Written;
-}
-
-// Makes the settings file, and its place in its folder, last on the disk.
-void syncSettings(const QString &hostPath)
-{
-    const QString path = QFileInfo(hostPath).canonicalFilePath();
-    if (path.isEmpty())
-        return;
-    for (const QString &name : {path, QFileInfo(path).absolutePath()}) {
-        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
 }
 
 bool saveInPlace(int fd, const QByteArray &bytes)
@@ -496,15 +482,19 @@ bool saveSettings(const QString &hostPath, const QByteArray &bytes)
 
 } // namespace
 
-IniFile::IniFile(QString fileName, Writer writer)
-    : fileName_(std::move(fileName)), writer_(writer ? std::move(writer) : Writer(saveSettings))
+IniFile::IniFile(QString fileName, Writer writer, SyncQueue *syncs)
+    : fileName_(std::move(fileName)), writer_(writer ? std::move(writer) : Writer(saveSettings)), syncs_(syncs)
 {
 }
 
 IniFile::~IniFile()
 {
-    if (written_ && doc_)
-        syncSettings(doc_->hostPath);
+    if (!written_ || !doc_)
+        return;
+    if (syncs_)
+        syncs_->request(doc_->hostPath);
+    else
+        SyncQueue::syncFile(doc_->hostPath);
 }
 
 const QString &IniFile::FileName() const

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class SyncQueue;
+
 // Reads and writes one settings file. An object lives for one routine: it parses the file
 // once, at its first access, and writes each change through to the file. A file changed
 // behind its back (another object's write) is parsed again. It keeps no file open.
@@ -18,11 +20,12 @@ public:
     // Writes the whole new file; returns false when it could not (the write then raises).
     // Default: atomic write (temp file beside the old one, rename) where the new file can
     // keep the old one's owner, group and mode; else in place. Either way the file is
-    // synced to the disk once, when the object goes.
+    // synced to the disk once, when the object goes: on the sync queue's thread where one
+    // is given, else there and then.
     using Writer = std::function<bool(const QString &hostPath, const QByteArray &bytes)>;
 
     // fileName as the program gives it, e.g. ".\\TAVUK.INI".
-    explicit IniFile(QString fileName, Writer writer = {});
+    explicit IniFile(QString fileName, Writer writer = {}, SyncQueue *syncs = nullptr);
     ~IniFile();
 
     const QString &FileName() const;
@@ -41,6 +44,7 @@ private:
 
     QString fileName_;
     Writer writer_;
+    SyncQueue *syncs_ = nullptr;
     mutable std::unique_ptr<Document> doc_;
     bool written_ = false;
 };

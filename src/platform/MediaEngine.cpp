@@ -1,17 +1,32 @@
 // The general media player on a thread of its own; see MediaEngine.h.
 #include "platform/MediaEngine.h"
+#include "platform/Logging.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <QMutex>
+#include <QSemaphore>
 #include <QTimer>
 #include <QVideoSink>
 #include <utility>
+
+struct MediaEngine::Link
+{
+    QMutex mutex;
+    MediaEngine *engine = nullptr;
+};
 
 namespace {
 
 // How long a file may take to load before the player is let go of anyway: a pipeline that
 // has not loaded by then is stuck, not still adding its streams.
 constexpr int loadLimitMs = 2000;
+// How long the window's thread waits for the engine's to take a video surface: it is idle
+// then, unless a video is being started.
+constexpr int sinkLimitMs = 2000;
+// How long finish() waits for the thread: a load to end (loadLimitMs at most), then the
+// player to go, which without the window's events waits out the surface's time-outs.
+constexpr int endLimitMs = 4000;
 
 // Lives on the engine's thread, with the player it makes there: the backend watches the
 // pipeline's messages from the main loop of the thread that made it.
@@ -24,7 +39,7 @@ constexpr int loadLimitMs = 2000;
 class Worker : public QObject
 {
 public:
-    explicit Worker(MediaEngine *engine) : engine_(engine)
+    explicit Worker(std::shared_ptr<MediaEngine::Link> link) : link_(std::move(link))
     {
         loadLimit_.setSingleShot(true);
         loadLimit_.setInterval(loadLimitMs);
@@ -38,7 +53,7 @@ public:
         // data stream error", even where there is no sound card.
         player_->setAudioOutput(new QAudioOutput(player_));
         connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            emit engine_->status(play_, int(status));
+            report([this, status](MediaEngine *engine) { emit engine->status(play_, int(status)); });
             switch (status) {
             case QMediaPlayer::LoadedMedia:
             case QMediaPlayer::BufferingMedia:
@@ -59,7 +74,7 @@ public:
         connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
             if (error == QMediaPlayer::NoError)
                 return;
-            emit engine_->failed(play_);
+            report([this](MediaEngine *engine) { emit engine->failed(play_); });
             loaded();
         });
     }
@@ -87,6 +102,8 @@ private:
     void run(Command what, quint64 play, const QUrl &url, MediaStreams streams)
     {
         if (what == Command::Quit) {
+            // Nothing the player says as it goes is news to anyone.
+            player_->disconnect(this);
             delete std::exchange(player_, nullptr);
             // Deleted as the thread ends, on the thread that owns its timer.
             deleteLater();
@@ -121,7 +138,14 @@ private:
             run(next, pendingPlay_, pendingUrl_, pendingStreams_);
     }
 
-    MediaEngine *engine_;
+    template <class F> void report(F &&emitter)
+    {
+        const QMutexLocker lock(&link_->mutex);
+        if (link_->engine)
+            emitter(link_->engine);
+    }
+
+    std::shared_ptr<MediaEngine::Link> link_;
     quint64 play_ = 0;
     bool loading_ = false;
     bool reached_ = false;
@@ -140,35 +164,82 @@ Worker *workerOf(QObject *worker)
 
 } // namespace
 
-MediaEngine::MediaEngine()
+MediaEngine::MediaEngine() : thread_(std::make_unique<QThread>()), link_(std::make_shared<Link>())
 {
-    thread_.setObjectName(QStringLiteral("media"));
-    thread_.start();
-    worker_ = new Worker(this);
-    worker_->moveToThread(&thread_);
+    link_->engine = this;
+    thread_->setObjectName(QStringLiteral("media"));
+    connect(thread_.get(), &QThread::finished, this, [this] {
+        if (shutDown_)
+            emit ended();
+    });
+    thread_->start();
+    worker_ = new Worker(link_);
+    worker_->moveToThread(thread_.get());
     QMetaObject::invokeMethod(worker_, [w = workerOf(worker_)] { w->make(); }, Qt::QueuedConnection);
 }
 
 MediaEngine::~MediaEngine()
 {
-    // The player is taken down on its own thread, once any load has ended; the window's
-    // thread waits for it.
-    QMetaObject::invokeMethod(worker_, [w = workerOf(worker_)] { w->command(Worker::Command::Quit); },
-                              Qt::QueuedConnection);
-    thread_.wait();
+    finish();
 }
 
-void MediaEngine::setVideoSink(QVideoSink *sink)
+bool MediaEngine::finish()
 {
-    // Blocking, so that the surface is never in use on both threads at once; the engine's
-    // thread does not wait on the window's while it is idle, and it is idle here whenever
-    // a video is not being started.
+    shutDown();
+    if (std::exchange(finished_, true))
+        return isEnded();
+    if (thread_->wait(QDeadlineTimer(endLimitMs)))
+        return true;
+    // Only a stuck pipeline keeps it: the thread is left to end on its own, as the
+    // process does, and hears nothing more from us.
+    qCWarning(lcMedia) << "The media thread did not end within" << endLimitMs << "ms; it is left running";
+    {
+        const QMutexLocker lock(&link_->mutex);
+        link_->engine = nullptr;
+    }
+    disconnect(thread_.get(), nullptr, this, nullptr);
+    [[maybe_unused]] QThread *left = thread_.release();
+    return false;
+}
+
+bool MediaEngine::isEnded() const
+{
+    return thread_ && thread_->isFinished();
+}
+
+void MediaEngine::shutDown()
+{
+    if (std::exchange(shutDown_, true))
+        return;
+    // The worker deletes itself as the thread ends.
+    QMetaObject::invokeMethod(worker_, [w = workerOf(worker_)] { w->command(Worker::Command::Quit); },
+                              Qt::QueuedConnection);
+    worker_ = nullptr;
+}
+
+bool MediaEngine::setVideoSink(QVideoSink *sink)
+{
+    if (shutDown_)
+        return false;
+    // Waited for, so that the surface is never in use on both threads at once.
+    const auto taken = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(
-        worker_, [w = workerOf(worker_), sink] { w->player_->setVideoSink(sink); }, Qt::BlockingQueuedConnection);
+        worker_,
+        [w = workerOf(worker_), sink, taken] {
+            w->player_->setVideoSink(sink);
+            taken->release();
+        },
+        Qt::QueuedConnection);
+    if (taken->tryAcquire(1, sinkLimitMs))
+        return true;
+    qCWarning(lcMedia) << "The media thread did not take the video surface within" << sinkLimitMs << "ms";
+    return false;
 }
 
 void MediaEngine::start(quint64 play, const QUrl &url, MediaStreams streams)
 {
+    if (shutDown_)
+        return;
     QMetaObject::invokeMethod(
         worker_,
         [w = workerOf(worker_), play, url, streams] { w->command(Worker::Command::Start, play, url, streams); },
@@ -177,6 +248,8 @@ void MediaEngine::start(quint64 play, const QUrl &url, MediaStreams streams)
 
 void MediaEngine::stop()
 {
+    if (shutDown_)
+        return;
     QMetaObject::invokeMethod(worker_, [w = workerOf(worker_)] { w->command(Worker::Command::Stop); },
                               Qt::QueuedConnection);
 }

@@ -2,20 +2,24 @@
 //
 // Wave files are decoded here and played on a kept-open output (WaveSound.h); other files
 // go to the general player, which runs on a thread of its own (MediaEngine.h), and show on
-// one QVideoWidget kept for the control's life. The window's thread never waits for the
-// general player: Close hides the video at once and the player lets go of the file on its
-// own thread; its reports come back tagged with the play they are about, so a report of a
-// file the control has left is dropped.
+// one QVideoWidget kept for the control's life. While playing, the window's thread does not
+// wait for the general player: Close hides the video at once and the player lets go of the
+// file on its own thread; its reports come back tagged with the play they are about, so a
+// report of a file the control has left is dropped. It waits, with a deadline, when a video
+// surface is handed over, and at the end: Release takes the player down while the window's
+// thread delivers events; a player not released by then is waited for by the destructor.
 // Without a sound card the backend's autoaudiosink falls back to a fakesink with sync on,
 // so a sound still takes its own duration; Qt logs "Failed to connect: Connection refused"
 // for each failed try.
 #include "platform/MediaPlayer.h"
 
 #include "platform/Error.h"
+#include "platform/Logging.h"
 #include "platform/MediaEngine.h"
 #include "platform/Paths.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -96,10 +100,16 @@ MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent) {}
 MediaPlayer::~MediaPlayer()
 {
     // The player goes before the surface it draws on; the surface lives in the display
-    // panel, which may outlive us.
+    // panel, which may outlive us. A player that was not released (the window was not
+    // closed first) is ended here, with a deadline; a stuck one keeps its surface.
+    const bool ended = !backend_ || backend_->finish();
     backend_.reset();
     if (videoPanel_)
         videoPanel_->removeEventFilter(this);
+    if (!ended && video_) {
+        video_->setParent(nullptr);
+        return;
+    }
     delete video_.data();
 }
 
@@ -164,9 +174,10 @@ void MediaPlayer::openFile()
     route_ = Route::General;
     source_ = QUrl::fromLocalFile(path);
     makeBackend();
-    showsVideo_ = device == Device::Video && display_;
-    if (showsVideo_) {
+    if (device == Device::Video && display_)
         makeVideo(display_);
+    showsVideo_ = device == Device::Video && display_ && video_ && videoPanel_ == display_;
+    if (showsVideo_) {
         // Black until the new file's first frame, never the last one of another file.
         video_->videoSink()->setVideoFrame(QVideoFrame());
         video_->setGeometry(videoPanel_->rect());
@@ -197,7 +208,8 @@ void MediaPlayer::Play()
     const quint64 play = ++play_;
     started_ = true;
     loaded_ = false;
-    backend_->start(play, source_, streams_);
+    if (backend_)
+        backend_->start(play, source_, streams_);
 }
 
 void MediaPlayer::Close()
@@ -238,9 +250,49 @@ void MediaPlayer::closeRoute()
     showsVideo_ = false;
 }
 
+void MediaPlayer::Release()
+{
+    Close();
+    released_ = true;
+    if (backend_)
+        backend_->shutDown();
+}
+
+bool MediaPlayer::Released() const
+{
+    return !backend_ || (backend_->isShutDown() && backend_->isEnded());
+}
+
+bool releaseMediaPlayers(std::initializer_list<MediaPlayer *> players, int limitMs)
+{
+    QEventLoop loop;
+    const auto allReleased = [players] {
+        return std::all_of(players.begin(), players.end(), [](MediaPlayer *p) { return !p || p->Released(); });
+    };
+    for (MediaPlayer *player : players) {
+        if (!player)
+            continue;
+        player->Release();
+        if (player->backend_)
+            QObject::connect(player->backend_.get(), &MediaEngine::ended, &loop, [&] {
+                if (allReleased())
+                    loop.quit();
+            });
+    }
+    if (allReleased())
+        return true;
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    // A key or click would reach a window that is going.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (allReleased())
+        return true;
+    qCWarning(lcMedia) << "The media players were not released within" << limitMs << "ms";
+    return false;
+}
+
 void MediaPlayer::makeBackend()
 {
-    if (backend_)
+    if (backend_ || released_)
         return;
     backend_ = std::make_unique<MediaEngine>();
     connect(backend_.get(), &MediaEngine::status, this, [this](quint64 play, int status) {
@@ -255,7 +307,7 @@ void MediaPlayer::makeBackend()
 
 void MediaPlayer::makeVideo(QWidget *panel)
 {
-    if (video_ && videoPanel_ == panel)
+    if (!backend_ || released_ || (video_ && videoPanel_ == panel))
         return;
     if (videoPanel_)
         videoPanel_->removeEventFilter(this);
@@ -265,8 +317,11 @@ void MediaPlayer::makeVideo(QWidget *panel)
     video_->hide();
     video_->setGeometry(panel->rect());
     panel->installEventFilter(this);
-    backend_->setVideoSink(video_->videoSink());
-    delete old.data();
+    // An old surface the player may still draw on is left alone, hidden, to go with its panel.
+    if (backend_->setVideoSink(video_->videoSink()))
+        delete old.data();
+    else if (old)
+        old->hide();
     // Frames the backend had on their way when the file was closed, or before the next
     // one started, are not shown.
     connect(video_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class MediaEngine;
@@ -66,6 +67,13 @@ public:
     // Returns at once: a video is hidden, and let go of on the player's own thread.
     void Close();
 
+    // For the window's close: closes the file and takes the general player down, without
+    // waiting. The video surface needs this thread's events to stop, so the caller goes on
+    // delivering them (see releaseMediaPlayers). The general player plays nothing after it.
+    void Release();
+    // Whether the general player is gone, or was never made.
+    bool Released() const;
+
 signals:
     // A file has opened and can be played.
     void opened();
@@ -111,4 +119,11 @@ private:
     quint64 play_ = 0;
     bool started_ = false;
     bool loaded_ = false;
+    bool released_ = false;
+
+    friend bool releaseMediaPlayers(std::initializer_list<MediaPlayer *> players, int limitMs);
 };
+
+// Releases the players, then delivers this thread's events, user input aside, until each
+// player's thread has ended or limitMs have passed; false when one had not by then.
+bool releaseMediaPlayers(std::initializer_list<MediaPlayer *> players, int limitMs);

@@ -23,7 +23,7 @@ const QString modeKey = QStringLiteral("Välilyönti arpoo");
 
 std::unique_ptr<IniFile> TFormTavukki::settingsFile() const
 {
-    return std::make_unique<IniFile>(settingsFileName, iniWriter_);
+    return std::make_unique<IniFile>(settingsFileName, iniWriter_, settingsSyncs_.get());
 }
 
 // The options of one set in their stored order: each text option with its default and its

@@ -23,6 +23,12 @@ int yellowAcross(const QImage &shot)
     return yellow;
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool wordPanelShown(const QImage &shot)
 {
     return !shot.isNull() && yellowAcross(shot) > (shot.width() - 40) / 40 * 3 / 4;
@@ -70,6 +76,43 @@ private slots:
         ::kill(pid_t(primer.x.program().processId()), SIGTERM);
         QCOMPARE(primer.x.waitForExit(), 0);
         QVERIFY(QFile::exists(primer.settingsFile()));
+    }
+
+    // The players' threads end with the window, whether it is closed by the window manager
+    // or by a signal, after a video has played.
+    void closesAfterAVideo_data()
+    {
+        QTest::addColumn<bool>("bySignal");
+        QTest::newRow("window manager") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+
+    void closesAfterAVideo()
+    {
+        QFETCH(bool, bySignal);
+        PrimerRun primer;
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        const QString database = primer.file(QStringLiteral("tavuk.sqlite"));
+        QString video;
+        for (const WordRow &row : wordRows(database))
+            if (video.isEmpty() && row.kuva.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive))
+                video = row.kuva;
+        QVERIFY2(!video.isEmpty(), "the sample lesson has no video");
+        wordfile::exec(database, QStringLiteral("update tavuk set Kuva = '%1' where Kirjain = 'A'").arg(video), 10000);
+        primer.waitForSound(primer.rowShown().aani);
+        QVERIFY(primer.x.activate(primer.window));
+        QVERIFY(primer.x.key(QStringLiteral("a")));
+        QTRY_VERIFY_WITH_TIMEOUT(primer.rowShown().kirjain == u"A", 10000);
+        primer.waitForSound(primer.rowShown().aani);
+
+        if (bySignal) {
+            ::kill(pid_t(primer.x.program().processId()), SIGTERM);
+        } else {
+            QVERIFY(primer.x.activate(primer.window));
+            QVERIFY(primer.x.key(QStringLiteral("alt+F4")));
+        }
+        QCOMPARE(primer.x.waitForExit(10000), 0);
+        QVERIFY(readAll(primer.settingsFile()).contains("[Options 1]\r\n"));
     }
 
     void badTableEndsWithTheErrorBox()

@@ -27,6 +27,19 @@ const WordList words = {
 // Filled once: a short video, made with ffmpeg when it is there.
 QByteArray videoBytes;
 
+// The threads of this process that have the name given.
+int threadsNamed(const QByteArray &name)
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++count;
+    }
+    return count;
+}
+
 // The words, with the video as lintu's picture.
 struct Lesson : WordLesson
 {
@@ -135,6 +148,7 @@ private slots:
     void selectionErrorEndsTheKey();
     void aKeyDuringTheMusic_data();
     void aKeyDuringTheMusic();
+    void closeEndsThePlayers();
 
 private:
     QStringList errors_;
@@ -598,6 +612,26 @@ void TestBrowse::aKeyDuringTheMusic()
         QVERIFY(bar->device()->position() - before >= qint64(0.3 * CdOutput::framesPerSecond));
         QCOMPARE(bar->device()->track(), 1);
     }
+}
+
+// The window's close takes the players down while events are still delivered: after a
+// video, the players' threads have ended by the time the close returns.
+void TestBrowse::closeEndsThePlayers()
+{
+    if (videoBytes.isEmpty())
+        QSKIP("ffmpeg is not installed, so there is no video");
+    Lesson lesson;
+    Window w;
+    typeText(&w.form, QStringLiteral("l"));
+    CHECKED(w.waitQuiet());
+    QVERIFY(w.avi->Mode() == Mode::mpPlaying);
+    QVERIFY(threadsNamed("media") > 0);
+
+    QVERIFY(w.form.close());
+    QVERIFY(w.avi->Released());
+    QVERIFY(w.wav->Released());
+    QCOMPARE(threadsNamed("media"), 0);
+    QVERIFY(!w.form.isVisible());
 }
 
 TAVUKKI_TEST_MAIN(TestBrowse)

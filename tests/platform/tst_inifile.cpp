@@ -4,13 +4,19 @@
 
 #include "platform/Error.h"
 #include "platform/IniFile.h"
+#include "platform/SyncQueue.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QTemporaryDir>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +73,9 @@ private slots:
     void writeAsAnotherUser_data();
     void writeAsAnotherUser();
     void newFileFollowsTheUserMask();
+    void syncsOnTheQueuesThread();
+    void queueEndsWithItsSyncs();
+    void failedSyncIsLogged();
 
 private:
     QString oldCurrent_;
@@ -660,6 +669,74 @@ void TestIniFile::newFileFollowsTheUserMask()
     QCOMPARE(::stat("TAVUK.INI", &made), 0);
     QCOMPARE(made.st_mode & 07777, mode_t(0640));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TAVUK.INI")});
+}
+
+// An object's writes replace the file before they return; the one sync they need runs on
+// the queue's thread, and the object goes without waiting for it.
+void TestIniFile::syncsOnTheQueuesThread()
+{
+    QSemaphore gate;
+    std::atomic<int> started = 0, ended = 0;
+    QString syncedPath;
+    Qt::HANDLE syncThread = nullptr;
+    SyncQueue queue([&](const QString &hostPath) {
+        syncedPath = hostPath;
+        syncThread = QThread::currentThreadId();
+        ++started;
+        // Bounded, so that a sync made on the writer's thread fails the test, not hangs it.
+        gate.tryAcquire(1, 5000);
+        ++ended;
+        return true;
+    });
+    {
+        IniFile file(iniName, {}, &queue);
+        file.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
+        file.WriteString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
+        file.WriteBool(QStringLiteral("B"), QStringLiteral("z"), true);
+    }
+    QCOMPARE(ended.load(), 0);
+    const IniFile reader(iniName);
+    QCOMPARE(reader.ReadString(QStringLiteral("A"), QStringLiteral("y"), QString()), QStringLiteral("2"));
+    QCOMPARE(reader.ReadString(QStringLiteral("B"), QStringLiteral("z"), QString()), QStringLiteral("1"));
+    QVERIFY(!queue.wait(QDeadlineTimer(100)));
+
+    gate.release();
+    QVERIFY(queue.wait(QDeadlineTimer(5000)));
+    QCOMPARE(started.load(), 1);
+    QCOMPARE(ended.load(), 1);
+    QCOMPARE(QFileInfo(syncedPath).canonicalFilePath(), QFileInfo(QStringLiteral("TAVUK.INI")).canonicalFilePath());
+    QVERIFY(syncThread != QThread::currentThreadId());
+}
+
+// Syncs asked for are done before the queue is gone, one per file, however often asked.
+void TestIniFile::queueEndsWithItsSyncs()
+{
+    std::atomic<int> ended = 0;
+    QStringList synced;
+    {
+        SyncQueue queue([&](const QString &hostPath) {
+            QThread::msleep(100);
+            synced << QFileInfo(hostPath).fileName();
+            ++ended;
+            return true;
+        });
+        queue.request(QDir::current().filePath(QStringLiteral("ONE.INI")));
+        queue.request(QDir::current().filePath(QStringLiteral("TWO.INI")));
+        queue.request(QDir::current().filePath(QStringLiteral("TWO.INI")));
+        QCOMPARE(ended.load(), 0);
+    }
+    QCOMPARE(ended.load(), 2);
+    QCOMPARE(synced, QStringList({"ONE.INI", "TWO.INI"}));
+}
+
+void TestIniFile::failedSyncIsLogged()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tavukki.settings.warning=true"));
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    put(QStringLiteral("TAVUK.INI"), "[A]\r\nx=1\r\n");
+    QVERIFY(SyncQueue::syncFile(QDir::current().filePath(QStringLiteral("TAVUK.INI"))));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot sync .*GONE\\.INI")));
+    QVERIFY(!SyncQueue::syncFile(QDir::current().filePath(QStringLiteral("GONE.INI"))));
 }
 
 TAVUKKI_TEST_MAIN(TestIniFile)

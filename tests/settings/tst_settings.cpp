@@ -13,8 +13,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMutex>
 #include <QTemporaryFile>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
@@ -164,6 +167,30 @@ struct WriterProbe
 };
 
 const QString writeError = QStringLiteral("Unable to write to .\\TAVUK.INI.");
+
+// A settings sync that takes its time, and keeps what it found in the file when it began.
+struct SlowSyncs
+{
+    std::atomic<int> started = 0, ended = 0;
+    QMutex mutex;
+    QByteArray lastSynced;
+
+    SyncQueue::Sync sync()
+    {
+        return [this](const QString &hostPath) {
+            ++started;
+            QFile file(hostPath);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            {
+                const QMutexLocker lock(&mutex);
+                lastSynced = bytes;
+            }
+            QThread::msleep(300);
+            ++ended;
+            return true;
+        };
+    }
+};
 
 QCheckBox *modeBox(TFormTavukki &form)
 {
@@ -415,6 +442,28 @@ private slots:
         QCOMPARE(sectionOf(fileBytes(), QStringLiteral("Options 2")), optionsWith({{"Taso", "7"}}));
         // Only a close writes the mode.
         QCOMPARE(sectionCount(fileBytes(), QStringLiteral("Options")), 0);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // The mode switch returns with its write done and its sync still running; the close
+    // returns once the sync of its own write has ended.
+    void syncsOffTheWindowThreadAndBeforeTheEnd()
+    {
+        LessonFixture lesson(words);
+        SlowSyncs syncs;
+        TFormTavukki form({.textHeight = 13, .iniWriter = {}, .iniSync = syncs.sync()});
+        form.show();
+        clickModeBox(form);
+        QVERIFY(modeBox(form)->isChecked());
+        QCOMPARE(sectionOf(fileBytes(), QStringLiteral("Options 1")), optionsWith({}));
+        QCOMPARE(syncs.ended.load(), 0);
+
+        QVERIFY(form.close());
+        QVERIFY(syncs.ended.load() >= 2);
+        QCOMPARE(syncs.ended.load(), syncs.started.load());
+        QCOMPARE(sectionOf(fileBytes(), QStringLiteral("Options")), (Entries{{"V\u00e4lily\u00f6nti arpoo", "1"}}));
+        const QMutexLocker lock(&syncs.mutex);
+        QCOMPARE(syncs.lastSynced, fileBytes());
         QVERIFY(boxes.isEmpty());
     }
 
