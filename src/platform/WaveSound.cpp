@@ -82,42 +82,59 @@ WaveCheck damaged(const QIODevice &file, const char *why)
 
 bool readAt(QIODevice &file, qint64 at, char *into, qint64 size)
 {
-    return file.seek(at) && file.read(into, size) == size;
+    // Checked first, as a buffer in memory refuses, with a warning, to seek past its end.
+    return at + size <= file.size() && file.seek(at) && file.read(into, size) == size;
 }
 
-// libsndfile reads the device through these; the device stays ours.
-sf_count_t deviceLength(void *file)
+// libsndfile reads the device through these, at a position of their own: as with a file,
+// a seek past the end is allowed and a read there finds nothing, whatever the device.
+struct Reader
 {
-    return static_cast<QIODevice *>(file)->size();
+    QIODevice *device;
+    qint64 at = 0;
+};
+
+sf_count_t readerLength(void *data)
+{
+    return static_cast<Reader *>(data)->device->size();
 }
 
-sf_count_t deviceSeek(sf_count_t offset, int whence, void *data)
+sf_count_t readerSeek(sf_count_t offset, int whence, void *data)
 {
-    auto *file = static_cast<QIODevice *>(data);
+    auto *reader = static_cast<Reader *>(data);
     qint64 at = offset;
     if (whence == SEEK_CUR)
-        at += file->pos();
+        at += reader->at;
     else if (whence == SEEK_END)
-        at += file->size();
-    if (at < 0 || !file->seek(at))
+        at += reader->device->size();
+    if (at < 0)
         return -1;
-    return file->pos();
+    reader->at = at;
+    return at;
 }
 
-sf_count_t deviceRead(void *into, sf_count_t count, void *file)
+sf_count_t readerRead(void *into, sf_count_t count, void *data)
 {
-    const qint64 done = static_cast<QIODevice *>(file)->read(static_cast<char *>(into), count);
-    return done < 0 ? 0 : done;
+    auto *reader = static_cast<Reader *>(data);
+    if (reader->at >= reader->device->size())
+        return 0;
+    if (reader->device->pos() != reader->at && !reader->device->seek(reader->at))
+        return 0;
+    const qint64 done = reader->device->read(static_cast<char *>(into), count);
+    if (done <= 0)
+        return 0;
+    reader->at += done;
+    return done;
 }
 
-sf_count_t deviceWrite(const void *, sf_count_t, void *)
+sf_count_t readerWrite(const void *, sf_count_t, void *)
 {
     return 0;
 }
 
-sf_count_t deviceTell(void *file)
+sf_count_t readerTell(void *data)
 {
-    return static_cast<QIODevice *>(file)->pos();
+    return static_cast<Reader *>(data)->at;
 }
 
 struct SndfileCloser
@@ -205,12 +222,10 @@ WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
     const WaveCheck header = checkWaveHeader(file);
     if (header != WaveCheck::Decoded)
         return header;
-    if (!file.seek(0))
-        return damaged(file, "cannot read it again from its start");
-
-    SF_VIRTUAL_IO io{deviceLength, deviceSeek, deviceRead, deviceWrite, deviceTell};
+    SF_VIRTUAL_IO io{readerLength, readerSeek, readerRead, readerWrite, readerTell};
+    Reader reader{&file};
     SF_INFO info{};
-    const std::unique_ptr<SNDFILE, SndfileCloser> in(sf_open_virtual(&io, SFM_READ, &info, &file));
+    const std::unique_ptr<SNDFILE, SndfileCloser> in(sf_open_virtual(&io, SFM_READ, &info, &reader));
     if (!in) {
         qCWarning(lcMedia) << "wave file" << nameOf(file) << "not decoded:" << sf_strerror(nullptr);
         return WaveCheck::Damaged;

@@ -91,6 +91,7 @@ private slots:
     void decodes_data();
     void decodes();
     void cutCopyPlaysAsFarAsItGoes();
+    void sameFromFileAndMemory();
     void damaged_data();
     void damaged();
     void otherEncoding_data();
@@ -178,6 +179,27 @@ void TestWaveSound::cutCopyPlaysAsFarAsItGoes()
     QCOMPARE(decodeWave(whole.left(44 + 4000), sound), WaveCheck::Decoded);
     QCOMPARE(sound.samples.size(), 4000);
     QCOMPARE(sound.samples, whole.mid(44, 4000));
+}
+
+// A mu-law file whose data chunk runs past the end, with a second RIFF header inside it:
+// libsndfile seeks past the end, which a file allows and a buffer in memory refused.
+void TestWaveSound::sameFromFileAndMemory()
+{
+    const QByteArray file = QByteArray::fromBase64(
+        "UklGRooCAABXQVZFZm10IBIAAAAHAAEAwBYAAEAfAAABAAgAAABmYWN0BAAAAFgCHgBkYXRhKQIAAFJJRkY0AgAAV4xWWFdBVkVm"
+        "bXQgFAAAABEAAQBAHwAA1w9jdAQAAADyAwAAZGF0YQIeAGRhdGEpAAEAAJ4AAAAA");
+    WaveSound inMemory;
+    const WaveCheck fromMemory = decodeWave(file, inMemory);
+    QTemporaryDir dir;
+    QFile onDisk(dir.filePath(QStringLiteral("sound.wav")));
+    QVERIFY(onDisk.open(QIODevice::WriteOnly));
+    QCOMPARE(onDisk.write(file), file.size());
+    onDisk.close();
+    QVERIFY(onDisk.open(QIODevice::ReadOnly));
+    WaveSound fromFile;
+    QCOMPARE(decodeWave(onDisk, fromFile), fromMemory);
+    QCOMPARE(fromMemory, WaveCheck::Decoded);
+    QVERIFY(fromFile.samples == inMemory.samples);
 }
 
 void TestWaveSound::damaged_data()
