@@ -1,5 +1,5 @@
 // Benchmark of wave decoding: the sample lesson's word sounds and one long sound, each
-// decoded as the media player's Open does, against a floor run in the same process on the
+// decoded from memory and from the file (as the media player's Open does), against a floor run in the same process on the
 // same files (reading their bytes and nothing more). Ratios are printed, since the machines
 // are shared. Run by hand: build/bench/bench_wave
 #include "MediaFixture.h"
@@ -71,9 +71,22 @@ private slots:
                 qFatal("%s did not decode", qPrintable(file));
             samples += sound.samples.size();
         });
+        // As Open reads it: a small file whole, a big one from the file, its header first.
+        qint64 fromFile = 0;
+        const double fileMs = bestMs(files, [&fromFile](const QString &file) {
+            QFile in(file);
+            WaveSound sound;
+            if (!in.open(QIODevice::ReadOnly)
+                || (in.size() <= waveReadWhole ? decodeWave(in.readAll(), sound) : decodeWave(in, sound))
+                       != WaveCheck::Decoded)
+                qFatal("%s did not decode", qPrintable(file));
+            fromFile += sound.samples.size();
+        });
         QVERIFY(bytes > 0 && samples > 0);
-        qInfo("%lld files: decoded in %.2f ms; floor (reading the bytes) %.2f ms; ratio %.2f",
-              qlonglong(files.size()), ms, floor, ms / floor);
+        QCOMPARE(fromFile, samples);
+        qInfo("%lld files: decoded from memory in %.2f ms, from the file in %.2f ms; floor (reading the bytes) "
+              "%.2f ms; ratios %.2f and %.2f",
+              qlonglong(files.size()), ms, fileMs, floor, ms / floor, fileMs / floor);
     }
 
 private:

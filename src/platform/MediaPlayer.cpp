@@ -138,11 +138,12 @@ void MediaPlayer::openFile()
     const QString path = file.absoluteFilePath();
 
     if (isWave(fileName_)) {
-        // The header decides first, so a file of any size is read only once it is known good.
+        // The header decides first, so a big file is read only once it is known good.
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
-        switch (decodeWave(in, sound_)) {
+        const WaveCheck check = in.size() <= waveReadWhole ? decodeWave(in.readAll(), sound_, path) : decodeWave(in, sound_);
+        switch (check) {
         case WaveCheck::Decoded:
             route_ = Route::Wave;
             return;

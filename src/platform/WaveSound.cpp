@@ -71,7 +71,7 @@ QString nameOf(const QIODevice &file)
 {
     if (const auto *named = qobject_cast<const QFile *>(&file))
         return named->fileName();
-    return QStringLiteral("(in memory)");
+    return file.objectName().isEmpty() ? QStringLiteral("(in memory)") : file.objectName();
 }
 
 WaveCheck damaged(const QIODevice &file, const char *why)
@@ -298,11 +298,12 @@ WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
     return WaveCheck::Decoded;
 }
 
-WaveCheck decodeWave(const QByteArray &file, WaveSound &sound)
+WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &name)
 {
     QBuffer buffer;
+    buffer.setObjectName(name);
     buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return decodeWave(buffer, sound);
 }
 

@@ -48,7 +48,12 @@ WaveCheck checkWaveHeader(QIODevice &file);
 // decoded here. PCM of 24 and 32 bits becomes 32-bit samples, float of 32 and 64 bits
 // 32-bit floats, every other encoding 16-bit samples, as the outputs take those.
 WaveCheck decodeWave(QIODevice &file, WaveSound &sound);
-WaveCheck decodeWave(const QByteArray &file, WaveSound &sound);
+// The same, on a file already in memory; the name is for the log.
+WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &name = QString());
+
+// A word's sound is best read in one go and decoded in memory: libsndfile's many small reads
+// and seeks of a file cost more than the copy. A bigger file is read as far as needed.
+constexpr qint64 waveReadWhole = 1 << 20;
 
 class WaveOutput : public QObject
 {
