@@ -1,7 +1,7 @@
-// Wave sounds for the media player's quick path: a WAV file decoded into samples that an
-// audio output takes as they are, and an output kept open between sounds that plays one
-// sound at a time and says when its last sample has been heard. With no audio device the
-// output runs on a clock instead, so a sound still takes its own time to play.
+// Wave sounds for the media player's quick path: a WAV file decoded by libsndfile into
+// samples that an audio output takes as they are, and an output kept open between sounds
+// that plays one sound at a time and says when its last sample has been heard. With no
+// audio device the output runs on a clock instead, so a sound still takes its own time.
 #pragma once
 
 #include <QAudioFormat>

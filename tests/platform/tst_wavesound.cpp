@@ -9,6 +9,8 @@
 #include "platform/WaveSound.h"
 
 #include <QBuffer>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -88,6 +90,7 @@ class TestWaveSound : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void decodes_data();
     void decodes();
     void cutCopyPlaysAsFarAsItGoes();
@@ -97,6 +100,12 @@ private slots:
     void otherEncoding_data();
     void otherEncoding();
 };
+
+void TestWaveSound::initTestCase()
+{
+    // A file the primer cannot decode is dropped without a word to the child, and logged.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavukki.media.warning=true"));
+}
 
 void TestWaveSound::decodes_data()
 {
@@ -234,9 +243,11 @@ void TestWaveSound::damaged()
 {
     QFETCH(QByteArray, file);
     WatchedBuffer buffer(file);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^wave file \"\\(in memory\\)\" not decoded: ")));
     QCOMPARE(checkWaveHeader(buffer), WaveCheck::Damaged);
     WaveSound sound;
-    QCOMPARE(decodeWave(file, sound), WaveCheck::Damaged);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^wave file \"lesson.wav\" not decoded: ")));
+    QCOMPARE(decodeWave(file, sound, QStringLiteral("lesson.wav")), WaveCheck::Damaged);
 }
 
 void TestWaveSound::otherEncoding_data()
