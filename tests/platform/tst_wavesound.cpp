@@ -144,8 +144,9 @@ void TestWaveSound::decodes()
     QFETCH(QAudioFormat::SampleFormat, sampleFormat);
     QFETCH(double, tolerance);
 
+    WatchedBuffer header(file);
+    QCOMPARE(checkWaveHeader(header), WaveCheck::Decoded);
     WaveSound sound;
-    QCOMPARE(checkWaveHeader(*std::make_unique<WatchedBuffer>(file)), WaveCheck::Decoded);
     QCOMPARE(decodeWave(file, sound), WaveCheck::Decoded);
     QCOMPARE(sound.format.channelCount(), channels);
     QCOMPARE(sound.format.sampleRate(), rate);
