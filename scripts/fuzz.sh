@@ -8,7 +8,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVUKKI_FUZZ_BUILD_DIR:-$repo/build-fuzz}
 seconds=${TAVUKKI_FUZZ_SECONDS:-30}
-targets=${TAVUKKI_FUZZ_TARGETS:-"settings integer medianames picture wmf csv"}
+targets=${TAVUKKI_FUZZ_TARGETS:-"settings integer medianames picture wmf csv wave waveheader"}
 
 CXX=clang++ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVUKKI_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzzers

@@ -13,6 +13,7 @@ packages=(
   # the installed desktop entry and metadata are checked, and the .deb is built
   desktop-file-utils appstream dpkg-dev file
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  libsndfile1-dev
   # sound and video at run time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # Qt's own dialogs and buttons in Finnish

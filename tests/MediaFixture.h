@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QFile>
 #include <QProcess>
@@ -166,6 +167,42 @@ inline void writeAvi(const QString &path, double seconds, bool &made, bool withS
     FIXTURE_VERIFY(process.waitForFinished(60000));
     FIXTURE_COMPARE(process.exitCode(), 0);
     made = true;
+}
+
+// A tone as AC-3 in a WAV file, an encoding only the general player decodes. made is
+// false when ffmpeg is missing.
+inline void writeAc3Wave(const QString &path, double seconds, bool &made)
+{
+    made = false;
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        return;
+    QProcess process;
+    process.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-ar", "48000", "-ac", "2",
+                           "-c:a", "ac3", path});
+    FIXTURE_VERIFY(process.waitForFinished(60000));
+    FIXTURE_COMPARE(process.exitCode(), 0);
+    made = true;
+}
+
+// Overwrites the samples of a WAV file with noise, in place, keeping its header, its size
+// and its modification time: to a check that trusts those, it is the file it was.
+inline void spoilInPlace(const QString &path)
+{
+    QFile file(path);
+    FIXTURE_VERIFY2(file.open(QIODevice::ReadWrite), qPrintable(path));
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    QByteArray bytes = file.readAll();
+    const qsizetype data = bytes.indexOf("data");
+    FIXTURE_VERIFY2(data > 0, qPrintable(path));
+    for (qsizetype i = data + 8; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) % 251);
+    FIXTURE_VERIFY(file.seek(0));
+    FIXTURE_COMPARE(file.write(bytes), bytes.size());
+    // Written out first, or the close would set the time anew.
+    FIXTURE_VERIFY(file.flush());
+    FIXTURE_VERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
 } // namespace mediafixture

@@ -83,8 +83,6 @@ Device deviceFor(const QString &dataPath)
     return Device::None;
 }
 
-// After this, a wave file is left to the general player rather than read whole.
-constexpr qint64 largestWave = 64 * 1024 * 1024;
 // When prepareVideo makes the player: after the window has shown its first word.
 constexpr int prepareDelayMs = 500;
 
@@ -149,11 +147,13 @@ void MediaPlayer::openFile()
         throw EMCIDeviceError(QStringLiteral("The media file \"%1\" was not found").arg(fileName_));
     const QString path = file.absoluteFilePath();
 
-    if (isWave(fileName_) && file.size() <= largestWave) {
+    if (isWave(fileName_)) {
+        // The header decides first, so a big file is read only once it is known good.
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
-        switch (decodeWave(in.readAll(), sound_)) {
+        const WaveCheck check = in.size() <= waveReadWhole ? decodeWave(in.readAll(), sound_, path) : decodeWave(in, sound_);
+        switch (check) {
         case WaveCheck::Decoded:
             route_ = Route::Wave;
             return;

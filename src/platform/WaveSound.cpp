@@ -1,5 +1,9 @@
 // Wave decoding and the kept-open sound output; see WaveSound.h.
 //
+// A wave file's header is walked here, chunk head by chunk head, to bound what it declares
+// and to choose the path by its encoding; the samples are decoded by libsndfile, which reads
+// the device through callbacks, so a file is never read whole before it is known to be good.
+//
 // The output is a QAudioSink in push mode, opened at the first sound and kept open while
 // sounds of the same format follow, so a key's sound starts with the next write rather than
 // with a new stream. Data is written as the device has room, which keeps what it holds
@@ -7,12 +11,18 @@
 // server, as on the build machines) the same bytes are paced by a clock instead.
 #include "platform/WaveSound.h"
 
+#include "platform/Logging.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QBuffer>
+#include <QFile>
 #include <QMediaDevices>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+
+#include <sndfile.h>
 
 namespace {
 
@@ -46,8 +56,91 @@ qint64 bytesForUs(const QAudioFormat &format, qint64 us)
 }
 
 constexpr quint16 formatPcm = 1;
+constexpr quint16 formatMsAdpcm = 2;
 constexpr quint16 formatFloat = 3;
+constexpr quint16 formatAlaw = 6;
+constexpr quint16 formatMulaw = 7;
+constexpr quint16 formatImaAdpcm = 0x11;
+constexpr quint16 formatGsm = 0x31;
 constexpr quint16 formatExtensible = 0xFFFE;
+
+// A real file has a handful of chunks before its data; a header of thousands is not one.
+constexpr int mostChunks = 256;
+
+QString nameOf(const QIODevice &file)
+{
+    if (const auto *named = qobject_cast<const QFile *>(&file))
+        return named->fileName();
+    return file.objectName().isEmpty() ? QStringLiteral("(in memory)") : file.objectName();
+}
+
+WaveCheck damaged(const QIODevice &file, const char *why)
+{
+    qCWarning(lcMedia) << "wave file" << nameOf(file) << "not decoded:" << why;
+    return WaveCheck::Damaged;
+}
+
+bool readAt(QIODevice &file, qint64 at, char *into, qint64 size)
+{
+    // Checked first, as a buffer in memory refuses, with a warning, to seek past its end.
+    return at + size <= file.size() && file.seek(at) && file.read(into, size) == size;
+}
+
+// libsndfile reads the device through these, at a position of their own: as with a file,
+// a seek past the end is allowed and a read there finds nothing, whatever the device.
+struct Reader
+{
+    QIODevice *device;
+    qint64 at = 0;
+};
+
+sf_count_t readerLength(void *data)
+{
+    return static_cast<Reader *>(data)->device->size();
+}
+
+sf_count_t readerSeek(sf_count_t offset, int whence, void *data)
+{
+    auto *reader = static_cast<Reader *>(data);
+    qint64 at = offset;
+    if (whence == SEEK_CUR)
+        at += reader->at;
+    else if (whence == SEEK_END)
+        at += reader->device->size();
+    if (at < 0)
+        return -1;
+    reader->at = at;
+    return at;
+}
+
+sf_count_t readerRead(void *into, sf_count_t count, void *data)
+{
+    auto *reader = static_cast<Reader *>(data);
+    if (reader->at >= reader->device->size())
+        return 0;
+    if (reader->device->pos() != reader->at && !reader->device->seek(reader->at))
+        return 0;
+    const qint64 done = reader->device->read(static_cast<char *>(into), count);
+    if (done <= 0)
+        return 0;
+    reader->at += done;
+    return done;
+}
+
+sf_count_t readerWrite(const void *, sf_count_t, void *)
+{
+    return 0;
+}
+
+sf_count_t readerTell(void *data)
+{
+    return static_cast<Reader *>(data)->at;
+}
+
+struct SndfileCloser
+{
+    void operator()(SNDFILE *file) const { sf_close(file); }
+};
 
 } // namespace
 
@@ -56,98 +149,162 @@ qint64 WaveSound::durationUs() const
     return usForBytes(format, samples.size());
 }
 
-WaveCheck decodeWave(const QByteArray &file, WaveSound &sound)
+WaveCheck checkWaveHeader(QIODevice &file)
 {
-    const char *data = file.constData();
-    const qsizetype size = file.size();
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-        return WaveCheck::Damaged;
+    char riff[12];
+    if (!readAt(file, 0, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return damaged(file, "not a RIFF WAVE file");
 
     quint16 tag = 0, channels = 0, bits = 0, blockAlign = 0;
     quint32 rate = 0;
     bool haveFormat = false;
-    qsizetype at = 12;
-    while (at + 8 <= size) {
-        const char *chunk = data + at;
-        const quint32 length = u32(chunk + 4);
-        const qsizetype body = at + 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (length < 16 || body + 16 > size)
-                return WaveCheck::Damaged;
-            tag = u16(data + body);
-            channels = u16(data + body + 2);
-            rate = u32(data + body + 4);
-            blockAlign = u16(data + body + 12);
-            bits = u16(data + body + 14);
+    qint64 at = 12;
+    for (int chunks = 0; chunks < mostChunks; ++chunks) {
+        char head[8];
+        if (!readAt(file, at, head, 8))
+            return damaged(file, "no data chunk");
+        const quint32 length = u32(head + 4);
+        const qint64 body = at + 8;
+        if (std::memcmp(head, "fmt ", 4) == 0) {
+            char fmt[40];
+            if (length < 16 || !readAt(file, body, fmt, 16))
+                return damaged(file, "format chunk cut short");
+            tag = u16(fmt);
+            channels = u16(fmt + 2);
+            rate = u32(fmt + 4);
+            blockAlign = u16(fmt + 12);
+            bits = u16(fmt + 14);
             if (tag == formatExtensible) {
                 // The real encoding is the first two bytes of the sub-format's GUID.
-                if (length < 40 || body + 40 > size)
-                    return WaveCheck::Damaged;
-                tag = u16(data + body + 24);
+                if (length < 40 || !readAt(file, body, fmt, 40))
+                    return damaged(file, "extensible format chunk cut short");
+                tag = u16(fmt + 24);
             }
             haveFormat = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!haveFormat || channels == 0 || rate == 0 || blockAlign == 0)
-                return WaveCheck::Damaged;
-            if (tag != formatPcm && tag != formatFloat)
+        } else if (std::memcmp(head, "data", 4) == 0) {
+            if (!haveFormat)
+                return damaged(file, "data before the format");
+            if (channels < 1 || channels > wavebounds::mostChannels)
+                return damaged(file, "channel count out of bounds");
+            if (rate < quint32(wavebounds::lowestRate) || rate > quint32(wavebounds::highestRate))
+                return damaged(file, "sample rate out of bounds");
+            if (length > wavebounds::mostBytes)
+                return damaged(file, "data chunk too big");
+            if (blockAlign == 0)
+                return damaged(file, "no block size");
+            switch (tag) {
+            case formatPcm:
+            case formatFloat:
+                if (!(tag == formatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32))
+                    && !(tag == formatFloat && (bits == 32 || bits == 64)))
+                    return WaveCheck::OtherEncoding;
+                if (blockAlign != channels * bits / 8)
+                    return damaged(file, "block size not that of a frame");
+                return WaveCheck::Decoded;
+            case formatMsAdpcm:
+            case formatImaAdpcm:
+            case formatGsm:
+            case formatAlaw:
+            case formatMulaw:
+                return WaveCheck::Decoded;
+            default:
                 return WaveCheck::OtherEncoding;
-            const bool pcm = tag == formatPcm;
-            if (!(pcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !(!pcm && (bits == 32 || bits == 64)))
-                return WaveCheck::OtherEncoding;
-            if (blockAlign != channels * bits / 8)
-                return WaveCheck::Damaged;
-            // A data chunk cut short by a broken copy still plays as far as it goes.
-            const qsizetype available = std::min<qsizetype>(length, size - body);
-            const qsizetype frames = available / blockAlign;
-            const qsizetype count = frames * channels;
-            const char *in = data + body;
-
-            sound.format = QAudioFormat();
-            sound.format.setSampleRate(int(rate));
-            sound.format.setChannelCount(channels);
-            if (pcm && bits == 8) {
-                sound.format.setSampleFormat(QAudioFormat::UInt8);
-                sound.samples = QByteArray(in, count);
-            } else if (pcm && bits == 16) {
-                sound.format.setSampleFormat(QAudioFormat::Int16);
-                sound.samples.resize(count * 2);
-                auto *out = reinterpret_cast<qint16 *>(sound.samples.data());
-                for (qsizetype i = 0; i < count; ++i)
-                    out[i] = qFromLittleEndian<qint16>(in + i * 2);
-            } else if (pcm) {
-                sound.format.setSampleFormat(QAudioFormat::Int32);
-                sound.samples.resize(count * 4);
-                auto *out = reinterpret_cast<qint32 *>(sound.samples.data());
-                for (qsizetype i = 0; i < count; ++i) {
-                    if (bits == 24) {
-                        const auto *b = reinterpret_cast<const quint8 *>(in + i * 3);
-                        out[i] = qint32(quint32(b[0]) << 8 | quint32(b[1]) << 16 | quint32(b[2]) << 24);
-                    } else {
-                        out[i] = qFromLittleEndian<qint32>(in + i * 4);
-                    }
-                }
-            } else {
-                sound.format.setSampleFormat(QAudioFormat::Float);
-                sound.samples.resize(count * 4);
-                auto *out = reinterpret_cast<float *>(sound.samples.data());
-                for (qsizetype i = 0; i < count; ++i) {
-                    if (bits == 32) {
-                        const quint32 word = qFromLittleEndian<quint32>(in + i * 4);
-                        std::memcpy(&out[i], &word, 4);
-                    } else {
-                        const quint64 word = qFromLittleEndian<quint64>(in + i * 8);
-                        double value;
-                        std::memcpy(&value, &word, 8);
-                        out[i] = float(value);
-                    }
-                }
             }
-            return WaveCheck::Decoded;
         }
         // Chunks are padded to an even length.
-        at = body + qsizetype(length) + (length & 1);
+        at = body + qint64(length) + (length & 1);
     }
-    return WaveCheck::Damaged;
+    return damaged(file, "too many chunks before the data");
+}
+
+WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
+{
+    const WaveCheck header = checkWaveHeader(file);
+    if (header != WaveCheck::Decoded)
+        return header;
+    SF_VIRTUAL_IO io{readerLength, readerSeek, readerRead, readerWrite, readerTell};
+    Reader reader{&file};
+    SF_INFO info{};
+    const std::unique_ptr<SNDFILE, SndfileCloser> in(sf_open_virtual(&io, SFM_READ, &info, &reader));
+    if (!in) {
+        qCWarning(lcMedia) << "wave file" << nameOf(file) << "not decoded:" << sf_strerror(nullptr);
+        return WaveCheck::Damaged;
+    }
+    if (info.channels < 1 || info.channels > wavebounds::mostChannels || info.samplerate < wavebounds::lowestRate
+        || info.samplerate > wavebounds::highestRate)
+        return damaged(file, "channels or rate out of bounds");
+
+    QAudioFormat format;
+    format.setSampleRate(info.samplerate);
+    format.setChannelCount(info.channels);
+    switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+        format.setSampleFormat(QAudioFormat::Int32);
+        break;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+        format.setSampleFormat(QAudioFormat::Float);
+        break;
+    default:
+        format.setSampleFormat(QAudioFormat::Int16);
+        break;
+    }
+    const qint64 frameBytes = format.bytesPerFrame();
+    const qint64 mostFrames = wavebounds::mostBytes / frameBytes;
+    if (info.frames > mostFrames)
+        return damaged(file, "too many frames");
+
+    // The declared count sizes the buffer only as far as the file's bytes can hold it (GSM
+    // packs the most, some ten samples' bytes to a byte); a count beyond that grows it
+    // as the samples come.
+    const qint64 plausible = (file.size() * 16 + 65536) / frameBytes;
+    const bool counted = info.frames >= 0 && info.frames <= plausible;
+    QByteArray samples;
+    samples.resize(std::min<qint64>(std::max<qint64>(info.frames, 0), plausible) * frameBytes);
+    qint64 frames = 0;
+    for (;;) {
+        if (frames * frameBytes == samples.size()) {
+            if (counted || frames >= mostFrames)
+                break;
+            const qint64 more = std::min<qint64>(std::max<qint64>(frames, 4096), mostFrames - frames);
+            samples.resize((frames + more) * frameBytes);
+        }
+        const qint64 room = samples.size() / frameBytes - frames;
+        char *into = samples.data() + frames * frameBytes;
+        sf_count_t done = 0;
+        switch (format.sampleFormat()) {
+        case QAudioFormat::Int32:
+            done = sf_readf_int(in.get(), reinterpret_cast<int *>(into), room);
+            break;
+        case QAudioFormat::Float:
+            done = sf_readf_float(in.get(), reinterpret_cast<float *>(into), room);
+            break;
+        default:
+            done = sf_readf_short(in.get(), reinterpret_cast<short *>(into), room);
+            break;
+        }
+        if (done <= 0)
+            break;
+        frames += done;
+    }
+    // A data chunk cut short by a broken copy still plays as far as it goes.
+    if (frames * frameBytes < samples.size()) {
+        samples.truncate(frames * frameBytes);
+        samples.squeeze();
+    }
+    sound.format = format;
+    sound.samples = std::move(samples);
+    return WaveCheck::Decoded;
+}
+
+WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &name)
+{
+    QBuffer buffer;
+    buffer.setObjectName(name);
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return decodeWave(buffer, sound);
 }
 
 WaveOutput::WaveOutput(QObject *parent) : QObject(parent)
@@ -201,8 +358,11 @@ void WaveOutput::play(const WaveSound &sound)
     open(sound.format);
     data_ = sound.samples;
     // The device starts a stream only once it holds a buffer's worth, so a shorter sound
-    // is padded with silence; the end is still that of the sound itself.
-    const qsizetype least = bytesForUs(format_, 2 * bufferMs * 1000);
+    // is padded with silence; the end is still that of the sound itself. The padding is
+    // bounded by the highest rate and most channels a decoded sound may have.
+    const qint64 frame = format_.bytesPerFrame();
+    const qint64 padFrames = qint64(std::clamp(format_.sampleRate(), 0, wavebounds::highestRate)) * 2 * bufferMs / 1000;
+    const qsizetype least = frame > 0 && frame <= wavebounds::mostChannels * 4 ? padFrames * frame : 0;
     if (data_.size() < least)
         data_.append(QByteArray(least - data_.size(), format_.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0'));
     position_ = 0;

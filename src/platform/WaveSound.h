@@ -1,7 +1,7 @@
-// Wave sounds for the media player's quick path: a WAV file decoded into samples that an
-// audio output takes as they are, and an output kept open between sounds that plays one
-// sound at a time and says when its last sample has been heard. With no audio device the
-// output runs on a clock instead, so a sound still takes its own time to play.
+// Wave sounds for the media player's quick path: a WAV file decoded by libsndfile into
+// samples that an audio output takes as they are, and an output kept open between sounds
+// that plays one sound at a time and says when its last sample has been heard. With no
+// audio device the output runs on a clock instead, so a sound still takes its own time.
 #pragma once
 
 #include <QAudioFormat>
@@ -23,14 +23,37 @@ struct WaveSound
 };
 
 enum class WaveCheck {
-    Decoded,       // PCM of 8, 16, 24 or 32 bits or float of 32 or 64 bits: in the sound
+    Decoded,       // PCM, float, IMA or MS ADPCM, GSM 6.10, mu-law or a-law: in the sound
     OtherEncoding, // a sound file, but of an encoding that the general player must decode
-    Damaged,       // not a wave file, or one whose header or data is broken
+    Damaged,       // not a wave file, one whose header or data is broken, or one too big
 };
 
-// Decodes a whole WAV file. 24-bit samples become 32-bit ones and 64-bit floats 32-bit
-// floats, as the outputs take no others; everything else is kept as it is.
-WaveCheck decodeWave(const QByteArray &file, WaveSound &sound);
+// What a wave file's header may declare: a file outside these is Damaged, whatever its
+// encoding, so that a lesson's file never makes the player allocate more than a long
+// word's sound.
+namespace wavebounds {
+constexpr int lowestRate = 1;
+constexpr int highestRate = 384000;
+constexpr int mostChannels = 8;
+// Of the data chunk as declared, and of the decoded samples.
+constexpr qint64 mostBytes = qint64(256) << 20;
+} // namespace wavebounds
+
+// Which path a wave file takes, from its header alone: the RIFF chunks' heads up to the
+// data chunk, never the data. Decoded means the quick path decodes its encoding.
+WaveCheck checkWaveHeader(QIODevice &file);
+
+// Decodes a whole wave file, read from the device's start as far as needed: the header
+// is checked first, and the samples are read only for a file of an encoding that is
+// decoded here. PCM of 24 and 32 bits becomes 32-bit samples, float of 32 and 64 bits
+// 32-bit floats, every other encoding 16-bit samples, as the outputs take those.
+WaveCheck decodeWave(QIODevice &file, WaveSound &sound);
+// The same, on a file already in memory; the name is for the log.
+WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &name = QString());
+
+// A word's sound is best read in one go and decoded in memory: libsndfile's many small reads
+// and seeks of a file cost more than the copy. A bigger file is read as far as needed.
+constexpr qint64 waveReadWhole = 1 << 20;
 
 class WaveOutput : public QObject
 {

@@ -20,14 +20,6 @@ const WordList words = {
     {"k", 11, "pieni", "pieni", {12, 34}},
 };
 
-QByteArray garbage()
-{
-    QByteArray bytes;
-    for (int i = 0; i < 4096; ++i)
-        bytes.append(char((i * 7919 + 13) % 251));
-    return bytes;
-}
-
 // The words with the two cues.
 struct Lesson : WordLesson
 {
@@ -407,11 +399,23 @@ void TestQuiz::unplayableCue()
     QFETCH(bool, missing);
     Lesson lesson;
     const QString file = cue + QStringLiteral(".wav");
-    if (missing)
+    if (missing) {
         QVERIFY(QFile::remove(lesson.path(file)));
-    else
-        lesson.writeFile(file, garbage());
+    } else {
+        bool made = false;
+        mediafixture::writeAc3Wave(lesson.path(file), 0.3, made);
+        if (!made)
+            QSKIP("ffmpeg is not installed, so there is no cue for the general player");
+    }
     Window w;
+    if (!missing) {
+        // The cue opens and then fails while playing: the player checked the file when it
+        // opened it before, and it has been spoiled since, its size and time kept.
+        w.wav->setFileName(QStringLiteral(".\\") + file);
+        w.wav->Open();
+        w.wav->Close();
+        CHECKED(mediafixture::spoilInPlace(lesson.path(file)));
+    }
     const bool asking = cue == u"Kysymys";
     if (asking)
         w.drawFrom(QStringLiteral("A"), 1, 9);

@@ -3,6 +3,7 @@
 // display panel are watched. Files that cannot be decoded are refused at Open.
 #include "TestMain.h"
 #include "MediaFixture.h"
+#include "SndfileFixture.h"
 
 #include "platform/Error.h"
 #include "platform/MediaPlayer.h"
@@ -21,13 +22,11 @@ using Mode = MediaPlayer::MPModes;
 using Value = MediaPlayer::MPNotifyValues;
 
 Q_DECLARE_METATYPE(Value)
-Q_DECLARE_METATYPE(mediafixture::WaveEncoding)
 
 namespace {
 
 constexpr int waitMs = 15000;
 
-using mediafixture::WaveEncoding;
 using mediafixture::writeBytes;
 using mediafixture::writeWav;
 
@@ -250,23 +249,29 @@ void TestMediaPlayer::reportsEndOfPlay()
 
 void TestMediaPlayer::waveEncodings_data()
 {
-    QTest::addColumn<WaveEncoding>("encoding");
+    QTest::addColumn<QByteArray>("file");
 
-    QTest::newRow("8-bit PCM") << WaveEncoding{1, 8, 1, 8000};
-    QTest::newRow("16-bit PCM, stereo, 44.1 kHz") << WaveEncoding{1, 16, 2, 44100};
-    QTest::newRow("24-bit PCM") << WaveEncoding{1, 24, 1, 48000};
-    QTest::newRow("32-bit PCM, 3 channels") << WaveEncoding{1, 32, 3, 22050};
-    QTest::newRow("32-bit float") << WaveEncoding{3, 32, 2, 32000};
-    QTest::newRow("64-bit float") << WaveEncoding{3, 64, 1, 11025};
-    QTest::newRow("extensible header, 16-bit PCM") << WaveEncoding{1, 16, 2, 48000, true};
-    // Not decoded here: the general player takes it.
-    QTest::newRow("mu-law") << WaveEncoding{7, 8, 1, 8000};
+    const auto row = [](const char *name, sndfilefixture::Encoding e) {
+        QTest::newRow(name) << sndfilefixture::waveBytes(e, 0.8);
+    };
+    row("8-bit PCM", {SF_FORMAT_PCM_U8, 1, 8000});
+    row("16-bit PCM, stereo, 44.1 kHz", {SF_FORMAT_PCM_16, 2, 44100});
+    row("24-bit PCM", {SF_FORMAT_PCM_24, 1, 48000});
+    row("32-bit PCM, 3 channels", {SF_FORMAT_PCM_32, 3, 22050});
+    row("32-bit float", {SF_FORMAT_FLOAT, 2, 32000});
+    row("64-bit float", {SF_FORMAT_DOUBLE, 1, 11025});
+    row("IMA ADPCM", {SF_FORMAT_IMA_ADPCM, 1, 22050});
+    row("MS ADPCM", {SF_FORMAT_MS_ADPCM, 2, 11025});
+    row("GSM 6.10", {SF_FORMAT_GSM610, 1, 8000});
+    row("mu-law", {SF_FORMAT_ULAW, 1, 8000});
+    row("a-law", {SF_FORMAT_ALAW, 1, 8000});
+    QTest::newRow("extensible header, 16-bit PCM") << mediafixture::waveBytes({1, 16, 2, 48000, true}, 0.8);
 }
 
 void TestMediaPlayer::waveEncodings()
 {
-    QFETCH(WaveEncoding, encoding);
-    writeBytes("wav/encoded.wav", mediafixture::waveBytes(encoding, 0.8));
+    QFETCH(QByteArray, file);
+    writeBytes("wav/encoded.wav", file);
 
     player_ = std::make_unique<MediaPlayer>();
     watchReports();
@@ -303,6 +308,13 @@ void TestMediaPlayer::damagedWave_data()
     QTest::newRow("format chunk cut short") << header + fmt.left(14);
     QTest::newRow("no channels") << noChannels;
     QTest::newRow("block size not that of a frame") << badAlign;
+    // Headers that would have the player allocate gigabytes or pad a sound for minutes.
+    QByteArray hugeRate = good;
+    qToLittleEndian<quint32>(0x7FFFFFFF, hugeRate.data() + 24);
+    QTest::newRow("huge rate") << hugeRate;
+    QByteArray hugeData = good.left(44);
+    qToLittleEndian<quint32>(0xFFFFFFF0, hugeData.data() + 40);
+    QTest::newRow("huge data size, tiny file") << hugeData + good.mid(44, 100);
 }
 
 void TestMediaPlayer::damagedWave()
