@@ -1,5 +1,6 @@
 // The general media player on a thread of its own; see MediaEngine.h.
 #include "platform/MediaEngine.h"
+#include "platform/SoundServer.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -142,6 +143,8 @@ Worker *workerOf(QObject *worker)
 
 MediaEngine::MediaEngine()
 {
+    // The player's audio output asks for the sound devices on the engine's thread.
+    soundserver::await();
     thread_.setObjectName(QStringLiteral("media"));
     thread_.start();
     worker_ = new Worker(this);
