@@ -5,6 +5,8 @@
 //   probe start PROGRAM DIR COLOUR TRIALS [ARGS...]          exec to COLOUR in the picture
 //   probe keys  PROGRAM DIR PLAN TRIALS MEMORYKEYS [ARGS...] the keys of the plan
 //
+// The probe waits for the window manager, then for the program's window (up to a minute, for
+// a busy machine), and when a step fails it says which and how far the program had come.
 // The program runs in DIR with ARGS. COLOUR is RRGGBB. A plan has two lines of pairs
 // "key RRGGBB", the key and the colour of what it shows: the picture keys, the video keys.
 #include <X11/Xlib.h>
@@ -46,10 +48,25 @@ double msSince(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// What the probe is doing, for its failure message: the run ("keys bench_floor") and its step.
+std::string run;
+std::string step = "starting";
+// The sound monitor, stopped on a failure so that it does not outlive the probe.
+pid_t monitor = -1;
+
 [[noreturn]] void fail(const std::string &why)
 {
-    std::fprintf(stderr, "probe: %s\n", why.c_str());
+    std::fprintf(stderr, "probe %s: %s: %s\n", run.c_str(), step.c_str(), why.c_str());
+    if (monitor > 0)
+        kill(monitor, SIGTERM);
     std::exit(2);
+}
+
+// Windows come and go while the tree is walked; a request about one that has gone is no
+// reason to stop the run, as Xlib's default handler would.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
 }
 
 struct Rect
@@ -87,6 +104,7 @@ public:
             _exit(127);
         }
         close(fds[1]);
+        monitor = pid_;
         fd_ = fds[0];
         reader_ = std::thread([this] { read(); });
     }
@@ -177,9 +195,65 @@ public:
         int a, b, c, d;
         if (!XTestQueryExtension(dpy_, &a, &b, &c, &d))
             fail("no XTest");
+        XSetErrorHandler(ignoreXError);
         damage_ = XDamageCreate(dpy_, root_, XDamageReportNonEmpty);
         pidAtom_ = XInternAtom(dpy_, "_NET_WM_PID", False);
         XSync(dpy_, False);
+    }
+
+    // Waits until a window manager names itself on the root window and then shows a window
+    // of ours: a window shown before the manager handles requests can stay unmapped.
+    bool waitWindowManager(double ms)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(int(ms));
+        const Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
+        bool named = false;
+        while (!named && Clock::now() < deadline) {
+            named = windowProperty(root_, check, XA_WINDOW) > 0;
+            if (!named)
+                usleep(50000);
+        }
+        if (!named)
+            return false;
+        const Window probe = XCreateSimpleWindow(dpy_, root_, 0, 0, 8, 8, 0, 0, 0);
+        XMapWindow(dpy_, probe);
+        XSync(dpy_, False);
+        bool shown = false;
+        while (!shown && Clock::now() < deadline) {
+            XWindowAttributes attributes{};
+            shown = XGetWindowAttributes(dpy_, probe, &attributes) && attributes.map_state == IsViewable;
+            if (!shown)
+                usleep(20000);
+        }
+        XDestroyWindow(dpy_, probe);
+        drain();
+        return shown;
+    }
+
+    // How far the process's windows have come, for a failure message.
+    std::string windowsOf(pid_t pid)
+    {
+        std::string found;
+        std::vector<Window> stack{root_};
+        while (!stack.empty()) {
+            const Window w = stack.back();
+            stack.pop_back();
+            Window rootReturn, parent, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(dpy_, w, &rootReturn, &parent, &children, &count))
+                continue;
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes a{};
+                if (windowPid(children[i]) == pid && XGetWindowAttributes(dpy_, children[i], &a)) {
+                    found += " " + std::to_string(a.width) + "x" + std::to_string(a.height) +
+                             (a.map_state == IsViewable ? " viewable" : a.map_state == IsUnmapped ? " unmapped" : " unviewable");
+                }
+                stack.push_back(children[i]);
+            }
+            if (children)
+                XFree(children);
+        }
+        return found.empty() ? "it has no window" : "its windows:" + found;
     }
 
     // The viewable window of the process, with its client area on the screen.
@@ -308,21 +382,24 @@ public:
     }
 
 private:
-    long windowPid(Window w)
+    long windowPid(Window w) { return windowProperty(w, pidAtom_, XA_CARDINAL); }
+
+    // A property of one 32-bit item, or -1.
+    long windowProperty(Window w, Atom property, Atom kind)
     {
         Atom type;
         int format;
         unsigned long items, after;
         unsigned char *data = nullptr;
-        long pid = -1;
-        if (XGetWindowProperty(dpy_, w, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+        long value = -1;
+        if (XGetWindowProperty(dpy_, w, property, 0, 1, False, kind, &type, &format, &items, &after, &data) ==
                 Success &&
             data) {
             if (items == 1)
-                pid = long(*reinterpret_cast<unsigned long *>(data));
+                value = long(*reinterpret_cast<unsigned long *>(data));
             XFree(data);
         }
-        return pid;
+        return value;
     }
 
     Display *dpy_ = nullptr;
@@ -380,15 +457,56 @@ Regions regionsOf(const Rect &client)
     return r;
 }
 
-std::optional<Rect> waitWindow(Screen &screen, pid_t pid, Window *window, double ms)
+// Why a program that should be running is not, or an empty text while it runs.
+std::string ended(pid_t pid)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int(ms));
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid)
+        return {};
+    if (WIFEXITED(status))
+        return "the program exited with code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "the program was killed by signal " + std::to_string(WTERMSIG(status));
+    return "the program ended";
+}
+
+// Whether a live process runs or waits, and on what, for a failure message.
+std::string processState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string waits;
+    std::getline(wchan, waits);
+    return "the program is in state " + (close == std::string::npos ? std::string("?") : line.substr(close + 2, 1)) +
+           (waits.empty() || waits == "0" ? "" : " in " + waits);
+}
+
+// A busy machine can take seconds to start a program; it fails the step only once the
+// program has ended or the minute is up.
+Rect waitWindow(Screen &screen, pid_t pid, Window *window)
+{
+    step = "waiting for its window";
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline) {
         if (auto r = screen.findWindow(pid, window))
-            return r;
+            return *r;
+        if (const std::string why = ended(pid); !why.empty())
+            fail(why + " before its window showed");
         usleep(10000);
     }
-    return std::nullopt;
+    const std::string windows = screen.windowsOf(pid) + "; " + processState(pid);
+    finish(pid);
+    fail("no window of 400x300 or more showed in 60 s; " + windows);
+}
+
+void waitWindowManager(Screen &screen)
+{
+    step = "waiting for the window manager";
+    if (!screen.waitWindowManager(20000))
+        fail("no window manager showed a window in 20 s");
 }
 
 void print(const std::string &name, double value)
@@ -401,15 +519,18 @@ int runStart(const std::string &program, const std::string &dir, Rgb colour, int
              const std::vector<std::string> &args)
 {
     Screen screen;
+    waitWindowManager(screen);
     for (int t = 0; t < trials; ++t) {
+        step = "start " + std::to_string(t + 1) + " of " + std::to_string(trials);
         screen.drain();
         const auto start = Clock::now();
         const pid_t pid = launch(program, dir, args);
         Window window = 0;
         std::optional<Rect> client;
-        const auto deadline = start + std::chrono::seconds(20);
+        const auto deadline = start + std::chrono::seconds(60);
         std::optional<double> shown;
-        while (!shown && Clock::now() < deadline) {
+        std::string why;
+        while (!shown && why.empty() && Clock::now() < deadline) {
             const bool damaged = screen.waitDamage(std::min(deadline, Clock::now() + std::chrono::milliseconds(20)));
             const auto at = Clock::now();
             if (!client)
@@ -418,10 +539,18 @@ int runStart(const std::string &program, const std::string &dir, Rgb colour, int
             // part of the panel.
             if (client && damaged && screen.share(regionsOf(*client).panel, colour, 4) > 0.2)
                 shown = msSince(start, at);
+            else if (!damaged)
+                why = ended(pid);
+        }
+        if (!shown) {
+            if (!why.empty())
+                fail(why + (client ? " before the first picture showed" : " before its window showed"));
+            why = client ? "its window showed, but not the first picture, in 60 s"
+                         : "nothing showed in 60 s; " + screen.windowsOf(pid);
+            finish(pid);
+            fail(why);
         }
         finish(pid);
-        if (!shown)
-            fail("the first picture never showed");
         print("startup", *shown);
         usleep(300000);
     }
@@ -512,19 +641,24 @@ int runKeys(const std::string &program, const std::string &dir, const std::strin
         fail("the plan needs two picture keys and a video key");
 
     Screen screen;
+    waitWindowManager(screen);
+    step = "starting the sound monitor";
     SoundWatch sound;
     sound.start();
+    step = "starting the program";
     const pid_t pid = launch(program, dir, args);
     Window window = 0;
-    const auto client = waitWindow(screen, pid, &window, 20000);
-    if (!client)
-        fail("no window");
+    const Rect client = waitWindow(screen, pid, &window);
     usleep(1500000);
+    step = "giving its window the focus";
+    if (const std::string why = ended(pid); !why.empty())
+        fail(why);
     screen.focus(window);
-    const Regions regions = regionsOf(*client);
+    const Regions regions = regionsOf(client);
 
     // The monitor carries its first sound some 350 ms late, whichever program plays it;
     // one key unrecorded lets that pass.
+    step = "the picture keys";
     timeKey(screen, sound, regions, pictures.back(), 1500);
     for (int t = 0; t < trials; ++t) {
         waitQuiet(sound, 150);
@@ -532,6 +666,7 @@ int runKeys(const std::string &program, const std::string &dir, const std::strin
         usleep(150000);
     }
     const long rssBeforeVideo = rssKb(pid);
+    step = "the video keys";
     for (int t = 0; t < trials; ++t) {
         waitQuiet(sound, 150);
         timeKey(screen, sound, regions, pictures[size_t(t) % pictures.size()], 1500);
@@ -546,6 +681,7 @@ int runKeys(const std::string &program, const std::string &dir, const std::strin
     print("rss_after_video_mb", double(rssKb(pid)) / 1024);
 
     if (memoryKeys > 0) {
+        step = "the keys for memory";
         std::vector<Step> all = pictures;
         all.insert(all.end(), videos.begin(), videos.end());
         long first = -1, peak = 0;
@@ -561,6 +697,10 @@ int runKeys(const std::string &program, const std::string &dir, const std::strin
         print("rss_keys_last_mb", double(rssKb(pid)) / 1024);
         print("rss_keys_peak_mb", double(peak) / 1024);
     }
+    // A program that died on the way would have left figures that mean nothing.
+    step = "after the keys";
+    if (const std::string why = ended(pid); !why.empty())
+        fail(why);
     finish(pid);
     sound.stop();
     return 0;
@@ -572,6 +712,10 @@ int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc > 2) {
+        const std::string program = argv[2];
+        run = mode + " " + program.substr(program.rfind('/') + 1);
+    }
     if (mode == "start" && argc >= 6)
         return runStart(argv[2], argv[3], parseColour(argv[4]), std::atoi(argv[5]), {argv + 6, argv + argc});
     if (mode == "keys" && argc >= 7)

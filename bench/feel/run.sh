@@ -77,7 +77,10 @@ done > "$work/floor.txt"
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+# A busy machine can take seconds for each of these; each wait says what did not come.
+stop() { echo "feel: $*" >&2; exit 1; }
+for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || stop "Xvfb gave no display in 20 s"
 export DISPLAY=:$(head -1 "$work/display")
 openbox >/dev/null 2>&1 &
 pids+=($!)
@@ -89,7 +92,8 @@ pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm
   -L "module-null-sink sink_name=bench" >"$work/pulse.log" 2>&1 &
 pids+=($!)
 export PULSE_SERVER=unix:$PULSE_RUNTIME_PATH/native
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+for _ in $(seq 400); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+pactl info >/dev/null 2>&1 || stop "the sound server did not answer in 20 s: $(tail -3 "$work/pulse.log")"
 pactl set-default-sink bench
 sleep 1
 
@@ -97,9 +101,13 @@ sleep 1
 results=$work/results
 : > "$results"
 run() { sed "s/^/$1 /" >> "$results"; }
-echo "start-up: primer, then bare window ($((trials / 3)) starts each) ..." >&2
-"$probe" start "$primer" "$lesson" "${colour[k]}" $((trials / 3)) | run primer
-"$probe" start "$floor" "$lesson" "${colour[k]}" $((trials / 3)) start "$work/floor.txt" | run floor
+# The probe waits for the window manager before it starts anything. Start-ups take turns,
+# so a busy spell of the machine falls on both programs alike.
+echo "start-up: primer and bare window in turn ($((trials / 3)) starts each) ..." >&2
+for _ in $(seq $((trials / 3))); do
+  "$probe" start "$primer" "$lesson" "${colour[k]}" 1 | run primer
+  "$probe" start "$floor" "$lesson" "${colour[k]}" 1 start "$work/floor.txt" | run floor
+done
 echo "keys: primer ($trials rounds, then $memoryKeys keys for memory) ..." >&2
 "$probe" keys "$primer" "$lesson" "$work/plan.txt" "$trials" "$memoryKeys" | run primer
 echo "keys: floor ..." >&2

@@ -36,7 +36,7 @@ END {
     print "| what (ms) | primer median / p99 | floor median / p99 | floor | ratio median / p99 | target | |"
     print "|---|---|---|---|---|---|---|"
     row("start-up to the first word shown", "primer_startup", "floor_startup", "bare Qt window",
-        "<= 1.5x", median("primer_startup") <= 1.5 * median("floor_startup"))
+        "<= 1.3x", median("primer_startup") <= 1.3 * median("floor_startup"))
     row("picture key: key to word", "primer_picture_word", "floor_picture_word", "bare window, kept player",
         "p99 <= 16 ms and <= 1.3x",
         p99("primer_picture_word") <= 16 && p99("primer_picture_word") <= 1.3 * p99("floor_picture_word"))
