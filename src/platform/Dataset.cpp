@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <sqlite3.h>
@@ -297,28 +298,49 @@ struct Query::Image
 namespace {
 
 // The file's database as it is now, copied in one read transaction; sqlite3_free frees it.
-// A copy of a file in write-ahead-log mode is marked as an ordinary one, since the copy
-// holds what the log held.
+// A file in rollback mode is read in one piece through the engine's own handle while the
+// transaction keeps writers out; a file in write-ahead-log mode is copied page by page, log
+// included, and the copy is marked as an ordinary file.
 std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
 {
     Connection db(file);
-    // Refusals (not a database, locked beyond the wait) are raised with the engine's text.
-    {
-        Statement probe(db.get(), QStringLiteral("select count(*) from sqlite_schema"), file);
-        if (sqlite3_step(probe.get()) != SQLITE_ROW)
-            throw EDBEngineError(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db.get()))));
-    }
-    sqlite3_int64 size = 0;
-    unsigned char *bytes = sqlite3_serialize(db.get(), "main", &size, 0);
-    if (!bytes) {
-        // An empty file is an empty database, which has no pages to copy.
-        Statement pages(db.get(), QStringLiteral("pragma page_count"), file);
-        if (sqlite3_step(pages.get()) == SQLITE_ROW && sqlite3_column_int64(pages.get(), 0) == 0)
-            return {nullptr, 0};
+    auto fail = [&] {
         throw EDBEngineError(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db.get()))));
+    };
+    auto number = [&](const char *sql) {
+        Statement statement(db.get(), QString::fromLatin1(sql), file);
+        if (sqlite3_step(statement.get()) != SQLITE_ROW)
+            fail();
+        return sqlite3_column_int64(statement.get(), 0);
+    };
+    if (sqlite3_exec(db.get(), "begin", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+    // Refusals (not a database, locked beyond the wait) are raised with the engine's text.
+    number("select count(*) from sqlite_schema");
+    const sqlite3_int64 size = number("pragma page_count") * number("pragma page_size");
+    if (size == 0) {
+        // An empty file is an empty database, which has no pages to copy.
+        sqlite3_exec(db.get(), "commit", nullptr, nullptr, nullptr);
+        return {nullptr, 0};
     }
-    if (size >= 20 && bytes[18] == 2 && bytes[19] == 2)
-        bytes[18] = bytes[19] = 1;
+    auto *bytes = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(size)));
+    if (!bytes)
+        throw EDBEngineError(QStringLiteral("%1: out of memory").arg(file));
+    sqlite3_file *handle = nullptr;
+    if (size > INT_MAX || sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
+        !handle || handle->pMethods->xRead(handle, bytes, int(size), 0) != SQLITE_OK || bytes[18] != 1 ||
+        bytes[19] != 1) {
+        sqlite3_free(bytes);
+        sqlite3_int64 copied = 0;
+        bytes = sqlite3_serialize(db.get(), "main", &copied, 0);
+        if (!bytes)
+            fail();
+        if (copied >= 20)
+            bytes[18] = bytes[19] = 1;
+        sqlite3_exec(db.get(), "commit", nullptr, nullptr, nullptr);
+        return {bytes, copied};
+    }
+    sqlite3_exec(db.get(), "commit", nullptr, nullptr, nullptr);
     return {bytes, size};
 }
 
@@ -368,6 +390,9 @@ struct Query::KeyCache
         if (bytes && sqlite3_deserialize(memory, "main", bytes, size, size,
                                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
             throw EDBEngineError(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(memory))));
+        // Pages are read where they lie in the copy, not copied again into a page cache.
+        const QByteArray mapped = "pragma mmap_size = " + QByteArray::number(qint64(size));
+        sqlite3_exec(memory, mapped.constData(), nullptr, nullptr, nullptr);
         entries.clear();
         keyCount = 0;
         image = fresh;

@@ -104,6 +104,30 @@ private slots:
         QVERIFY(!QFile::exists(lesson.path(QStringLiteral("tavuk.sqlite"))));
     }
 
+    void filesThatHoldNoTable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty file") << QByteArray() << "tavuk.sqlite: no such table: tavuk";
+        QTest::newRow("text file") << QByteArray(4096, 'x') << "tavuk.sqlite: file is not a database";
+    }
+    void filesThatHoldNoTable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        LessonFixture lesson({}, QString());
+        lesson.writeFile(QStringLiteral("tavuk.sqlite"), bytes);
+        Query query;
+        wordtable::declareFields(query);
+        try {
+            openAll(query);
+            QFAIL("opened a file that holds no word table");
+        } catch (const EDBEngineError &e) {
+            QCOMPARE(e.message(), error);
+        }
+        QVERIFY(!query.Active());
+    }
+
     void valuesReadAsText()
     {
         LessonFixture lesson({
