@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <sqlite3.h>
@@ -120,8 +121,14 @@ QString readColumn(sqlite3_stmt *stmt, int column, const Field &field)
 {
     if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
         return QString();
-    if (field.DataType() == FieldType::Float)
-        return QString::number(sqlite3_column_double(stmt, column), 'g', 15);
+    if (field.DataType() == FieldType::Float) {
+        const double value = sqlite3_column_double(stmt, column);
+        // A whole level number, the common case, reads as the same digits without the cost
+        // of a general conversion.
+        if (value == std::trunc(value) && std::abs(value) < 1e15 && !(value == 0 && std::signbit(value)))
+            return QString::number(qint64(value));
+        return QString::number(value, 'g', 15);
+    }
     const auto text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)).left(field.Size());
 }

@@ -157,6 +157,31 @@ private slots:
         QCOMPARE(f.sana->AsString(), QString());
     }
 
+    void levelTexts_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("whole") << 20.0 << "20";
+        QTest::newRow("negative") << -3.0 << "-3";
+        QTest::newRow("fraction") << 2.5 << "2.5";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("fifteen digits") << 123456789012345.0 << "123456789012345";
+        QTest::newRow("sixteen digits") << 1e15 << "1e+15";
+        QTest::newRow("large") << 1e20 << "1e+20";
+    }
+    // A level reads as the shortest text of up to fifteen digits, whole or not.
+    void levelTexts()
+    {
+        QFETCH(double, level);
+        QFETCH(QString, text);
+        LessonFixture lesson({{"K", level, "kala", "", ""}});
+        Query query;
+        const auto f = wordtable::declareFields(query);
+        openAll(query);
+        QCOMPARE(f.nro->AsString(), text);
+    }
+
     void rowsComeInStoredOrder()
     {
         LessonFixture lesson({{"K", 3, "c", "", ""}, {"K", 1, "a", "", ""}, {"K", 2, "b", "", ""}});
