@@ -435,13 +435,18 @@ void Query::readResult()
         keyCache_ = std::make_unique<KeyCache>();
     std::shared_ptr<Image> image = keyCache_->current(databaseName_);
     std::vector<qint64> result;
-    sqlite3_create_function(image->db, "tavukki_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &result, nullptr,
-                            gatherKey, gatheredKeys);
     const QString keysSql = QStringLiteral("select tavukki_keys(rowid) from %1%2")
                                 .arg(query.table, query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition);
-    Statement keys(image->db, keysSql, databaseName_);
-    for (int i = 0; i < Params.size(); ++i)
-        bind(keys.get(), i + 1, Params[i]);
+    // Keys kept for this copy of the file were found by the same text, which it accepted.
+    const std::vector<qint64> *kept = keyCache_->find(keysSql, Params);
+    std::unique_ptr<Statement> keys;
+    if (!kept) {
+        sqlite3_create_function(image->db, "tavukki_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &result, nullptr,
+                                gatherKey, gatheredKeys);
+        keys = std::make_unique<Statement>(image->db, keysSql, databaseName_);
+        for (int i = 0; i < Params.size(); ++i)
+            bind(keys->get(), i + 1, Params[i]);
+    }
     // The columns are checked before any row is read, also for an empty result.
     if (image->table != query.table) {
         image->row = std::make_unique<Statement>(image->db, rowSql(query.table), databaseName_);
@@ -450,11 +455,11 @@ void Query::readResult()
     }
     image->columnOf = fieldColumns(image->row->get(), fields_);
 
-    if (const std::vector<qint64> *kept = keyCache_->find(keysSql, Params)) {
+    if (kept) {
         result = *kept;
     } else {
         int rc;
-        while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(keys->get())) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
             throw EDBEngineError(
