@@ -85,7 +85,7 @@ QString fillSql(int rows, bool oneLetter)
     const QString letter = oneLetter ? QStringLiteral("'K'")
                                      : QStringLiteral("substr('%1', 1 + i % 23, 1)").arg(QString::fromUtf8(letters));
     return QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
-                          "insert into %2 select %3, 1 + i % 9, 'sana' || i, 'kuva' || (i % 50), 'aani' || (i % 50) "
+                          "insert into %2 select %3, 1 + i % 9, 'sana' || substr('00000' || i, -6), 'kuva' || (i % 50), 'aani' || (i % 50) "
                           "from n")
         .arg(rows - 1)
         .arg(wordTable, letter);
@@ -325,7 +325,8 @@ private slots:
     }
 
     // A letter key through the real window to the word shown, on a large table without
-    // any index against a table of five rows; both keys find words in both tables.
+    // any index against a table of five rows; both keys find words in both tables, and
+    // every word is as long, so that both windows paint as much of the word.
     void keyToWord()
     {
         auto measure = [](int rows) {
