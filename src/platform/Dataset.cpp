@@ -320,6 +320,11 @@ std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
             fail();
         return sqlite3_column_int64(statement.get(), 0);
     };
+    // The copy is made; a read transaction that does not end cleanly ends with the connection.
+    auto endRead = [&] {
+        if (sqlite3_exec(db.get(), "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qCWarning(lcData) << "the read of" << file << "did not end cleanly:" << sqlite3_errmsg(db.get());
+    };
     if (sqlite3_exec(db.get(), "begin", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail();
     // Refusals (not a database, locked beyond the wait) are raised with the engine's text.
@@ -327,7 +332,7 @@ std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
     const sqlite3_int64 size = number("pragma page_count") * number("pragma page_size");
     if (size == 0) {
         // An empty file is an empty database, which has no pages to copy.
-        sqlite3_exec(db.get(), "commit", nullptr, nullptr, nullptr);
+        endRead();
         return {nullptr, 0};
     }
     auto *bytes = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(size)));
@@ -344,10 +349,10 @@ std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
             fail();
         if (copied >= 20)
             bytes[18] = bytes[19] = 1;
-        sqlite3_exec(db.get(), "commit", nullptr, nullptr, nullptr);
+        endRead();
         return {bytes, copied};
     }
-    sqlite3_exec(db.get(), "commit", nullptr, nullptr, nullptr);
+    endRead();
     return {bytes, size};
 }
 
