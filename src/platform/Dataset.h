@@ -1,8 +1,9 @@
 // The data set over SQLite: a read-only query with declared field objects, its current
 // row, and the data source that reports every change of it to the data-aware controls.
 // A query reads all columns of one table, in stored order; it keeps the keys of its rows,
-// the current row and a window of rows around what is shown, never the whole result. An
-// open result is the table as it was when the query opened or was last refreshed.
+// the current row and a window of rows around what is shown as text, and reads any other
+// row when it is asked for, from a copy of the file in memory. An open result is the table
+// as it was when the query opened or was last refreshed.
 #pragma once
 
 #include <QObject>
