@@ -35,12 +35,17 @@ namespace {
 const QString wordTable = QString::fromLatin1(wordtable::tableName);
 const QString tableFile = QString::fromLatin1(wordtable::fileName);
 
-// Median of several timed runs, in milliseconds, after one run to warm up.
-double medianMs(const std::function<void()> &run, int runs)
+// Median of several timed runs, in milliseconds, after one run to warm up; what prepares
+// each run is not timed.
+double medianMs(const std::function<void()> &run, int runs, const std::function<void()> &prepare = {})
 {
+    if (prepare)
+        prepare();
     run();
     QList<double> times;
     for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         run();
@@ -80,7 +85,7 @@ QString fillSql(int rows, bool oneLetter)
     const QString letter = oneLetter ? QStringLiteral("'K'")
                                      : QStringLiteral("substr('%1', 1 + i % 23, 1)").arg(QString::fromUtf8(letters));
     return QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
-                          "insert into %2 select %3, 1 + i % 9, 'sana' || i, 'kuva' || (i % 50), 'aani' || (i % 50) "
+                          "insert into %2 select %3, 1 + i % 9, 'sana' || substr('00000' || i, -6), 'kuva' || (i % 50), 'aani' || (i % 50) "
                           "from n")
         .arg(rows - 1)
         .arg(wordTable, letter);
@@ -302,21 +307,26 @@ private slots:
         int touches = 0;
         const int runs = rows >= 100000 ? 15 : 40;
         const double floor = countFloorMs(file, runs);
-        // A repeated key finds its rows kept; a key after any change of the file reads them.
-        const double cold = medianMs(
-            [&] {
-                const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++touches, 0}};
-                utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
-                form.SelectLetter('k');
-            },
-            runs);
+        // A key after a write to the file reads it again and finds the rows; a key after the
+        // file was only touched, or not changed at all, finds the rows it found before.
+        const double cold = medianMs([&] { form.SelectLetter('k'); }, runs, [&] {
+            lesson.exec(QStringLiteral("update %1 set %2 = 'sana%3' where rowid = 1")
+                            .arg(wordTable, wordtable::sqlName(wordtable::Sana))
+                            .arg(++touches));
+        });
         report(QTest::currentDataTag(), cold, "ms", floor, "bare SQLite count");
+        const double touched = medianMs([&] { form.SelectLetter('k'); }, runs, [&] {
+            const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++touches, 0}};
+            utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+        });
+        report("  the file touched, its bytes the same", touched, "ms", floor, "bare SQLite count");
         const double warm = medianMs([&] { form.SelectLetter('k'); }, runs);
         report("  the same key again, file unchanged", warm, "ms", floor, "bare SQLite count");
     }
 
     // A letter key through the real window to the word shown, on a large table without
-    // any index against a table of five rows.
+    // any index against a table of five rows; both keys find words in both tables, and
+    // every word is as long, so that both windows paint as much of the word.
     void keyToWord()
     {
         auto measure = [](int rows) {
@@ -337,7 +347,7 @@ private slots:
             int key = 0;
             const double ms = medianMs(
                 [&] {
-                    typeText(&form, (key++ % 2) ? QStringLiteral("k") : QStringLiteral("a"));
+                    typeText(&form, (key++ % 2) ? QStringLiteral("b") : QStringLiteral("a"));
                     QCoreApplication::processEvents();
                 },
                 40);

@@ -73,6 +73,8 @@ public:
                 emit headerDataChanged(Qt::Vertical, row, row);
     }
     const std::vector<Field *> &columns() const { return columns_; }
+    // The row that shows the indicator; -1 when none does.
+    int indicatorRow() const { return query_ && query_->Active() ? query_->RecNo() : -1; }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -100,8 +102,36 @@ private:
     std::vector<Field *> columns_;
 };
 
+namespace {
+
+// The row indicator column. Every row shows the indicator or nothing, so the column is as
+// wide as the first, the last and the current row need, not a measure of the first and last
+// hundred rows that a new result would otherwise cost at every key.
+class IndicatorHeader : public QHeaderView
+{
+public:
+    IndicatorHeader(const DBGridModel *model, QWidget *parent) : QHeaderView(Qt::Vertical, parent), model_(model) {}
+
+    QSize sizeHint() const override
+    {
+        if (count() == 0)
+            return QHeaderView::sizeHint();
+        QSize hint;
+        for (int row : {0, count() - 1, model_->indicatorRow()})
+            if (row >= 0 && row < count() && !isSectionHidden(row))
+                hint = hint.expandedTo(sectionSizeFromContents(row));
+        return hint;
+    }
+
+private:
+    const DBGridModel *model_;
+};
+
+} // namespace
+
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), model_(new DBGridModel(this))
 {
+    setVerticalHeader(new IndicatorHeader(model_, this));
     setModel(model_);
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);

@@ -1,10 +1,13 @@
 // The data set over SQLite; see Dataset.h. Opening reads the keys of the result's rows,
 // and its count with them, and the current row; any other window of rows is read when it
-// is asked for. The file stays open, read-only and unlocked, while the result is open, so
-// that a window comes from the file the keys came from; every open and refresh opens it
-// anew, so a change of the file, or a new file in its place, is seen at the next query.
+// is asked for. A result reads its rows from a copy of the file taken in memory, in one
+// read transaction, when the file was last seen to change: the result never changes under
+// the program, and no lock on the file outlives an open or a refresh, so that a lesson
+// editor may write or replace the file at any moment. Every open and refresh looks at the
+// file again, so a change of the file, or a new file in its place, is seen there.
 #include "platform/Dataset.h"
 #include "platform/Error.h"
+#include "platform/Logging.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -12,6 +15,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -64,6 +70,9 @@ private:
     sqlite3_stmt *stmt_ = nullptr;
 };
 
+// How long an open waits for a writer's commit before the engine's refusal is raised.
+constexpr int busyMsecs = 2000;
+
 class Connection
 {
 public:
@@ -80,6 +89,7 @@ public:
             sqlite3_close(db_);
             throw EDBEngineError(QStringLiteral("%1: %2").arg(file, message));
         }
+        sqlite3_busy_timeout(db_, busyMsecs);
     }
     ~Connection() { sqlite3_close(db_); }
     Connection(const Connection &) = delete;
@@ -111,8 +121,14 @@ QString readColumn(sqlite3_stmt *stmt, int column, const Field &field)
 {
     if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
         return QString();
-    if (field.DataType() == FieldType::Float)
-        return QString::number(sqlite3_column_double(stmt, column), 'g', 15);
+    if (field.DataType() == FieldType::Float) {
+        const double value = sqlite3_column_double(stmt, column);
+        // A whole level number, the common case, reads as the same digits without the cost
+        // of a general conversion.
+        if (value == std::trunc(value) && std::abs(value) < 1e15 && !(value == 0 && std::signbit(value)))
+            return QString::number(qint64(value));
+        return QString::number(value, 'g', 15);
+    }
     const auto text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)).left(field.Size());
 }
@@ -257,21 +273,95 @@ std::optional<FileStamp> stampOf(const QString &file)
 
 } // namespace
 
-struct Query::OpenFile
+// A copy of the database file in memory, as one read transaction saw it. The results read
+// from it share it; it goes when the last of them and the key cache let it go.
+struct Query::Image
 {
-    explicit OpenFile(const QString &file) : name(file), db(file) {}
+    Image(sqlite3 *memory, QString file) : db(memory), name(std::move(file)) {}
+    ~Image()
+    {
+        row.reset();
+        sqlite3_close_v2(db);
+    }
+    Image(const Image &) = delete;
+    Image &operator=(const Image &) = delete;
+
+    // Whether another copy holds the same bytes, so that what was found in this one holds.
+    bool sameBytes(const unsigned char *bytes, sqlite3_int64 size) const
+    {
+        sqlite3_int64 ownSize = 0;
+        const unsigned char *own = sqlite3_serialize(db, "main", &ownSize, SQLITE_SERIALIZE_NOCOPY);
+        return own && ownSize == size && std::memcmp(own, bytes, size_t(size)) == 0;
+    }
+
+    sqlite3 *db;
     QString name;
-    Connection db;
-    // The table the row statements read.
+    // The table the row statement reads, and the columns of the fields in it.
     QString table;
-    // A window is read in one read transaction, not one for each row.
-    std::unique_ptr<Statement> begin, row, end;
+    std::unique_ptr<Statement> row;
     std::vector<int> columnOf;
 };
 
+namespace {
+
+// The file's database as it is now, copied in one read transaction; sqlite3_free frees it.
+// A file in rollback mode is read in one piece through the engine's own handle while the
+// transaction keeps writers out; a file in write-ahead-log mode is copied page by page, log
+// included, and the copy is marked as an ordinary file.
+std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
+{
+    Connection db(file);
+    auto fail = [&] {
+        throw EDBEngineError(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db.get()))));
+    };
+    auto number = [&](const char *sql) {
+        Statement statement(db.get(), QString::fromLatin1(sql), file);
+        if (sqlite3_step(statement.get()) != SQLITE_ROW)
+            fail();
+        return sqlite3_column_int64(statement.get(), 0);
+    };
+    // The copy is made; a read transaction that does not end cleanly ends with the connection.
+    auto endRead = [&] {
+        if (sqlite3_exec(db.get(), "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qCWarning(lcData) << "the read of" << file << "did not end cleanly:" << sqlite3_errmsg(db.get());
+    };
+    if (sqlite3_exec(db.get(), "begin", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+    // Refusals (not a database, locked beyond the wait) are raised with the engine's text.
+    number("select count(*) from sqlite_schema");
+    const sqlite3_int64 size = number("pragma page_count") * number("pragma page_size");
+    if (size == 0) {
+        // An empty file is an empty database, which has no pages to copy.
+        endRead();
+        return {nullptr, 0};
+    }
+    auto *bytes = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(size)));
+    if (!bytes)
+        throw EDBEngineError(QStringLiteral("%1: out of memory").arg(file));
+    sqlite3_file *handle = nullptr;
+    if (size > INT_MAX || sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
+        !handle || handle->pMethods->xRead(handle, bytes, int(size), 0) != SQLITE_OK || bytes[18] != 1 ||
+        bytes[19] != 1) {
+        sqlite3_free(bytes);
+        sqlite3_int64 copied = 0;
+        bytes = sqlite3_serialize(db.get(), "main", &copied, 0);
+        if (!bytes)
+            fail();
+        if (copied >= 20)
+            bytes[18] = bytes[19] = 1;
+        endRead();
+        return {bytes, copied};
+    }
+    endRead();
+    return {bytes, size};
+}
+
+} // namespace
+
 // A letter key runs the same few queries again and again; on a table without an index each
-// would be a pass over every row. Their keys are kept for as long as the file's stamp is
-// unchanged, and all of them are dropped at the first sign of a change.
+// would be a pass over every row. Their keys are kept with the copy of the file they were
+// found in, for as long as the file is the same: unchanged by its stamp, or copied anew
+// and found to hold the same bytes.
 struct Query::KeyCache
 {
     struct Entry
@@ -285,21 +375,41 @@ struct Query::KeyCache
     static constexpr size_t maxKeys = 1 << 20;
 
     std::optional<FileStamp> stamp;
+    std::shared_ptr<Image> image;
     std::vector<Entry> entries;
     size_t keyCount = 0;
-    // The connection of the last closed result, opened on the file as the stamp says.
-    std::unique_ptr<OpenFile> spare;
 
-    // Whether the file is as it was stamped last; if not, all that was kept goes.
-    bool sameFile(const std::optional<FileStamp> &now)
+    // The copy of the file as it is now: the kept one when the file has not changed.
+    std::shared_ptr<Image> current(const QString &file)
     {
-        if (now && now == stamp)
-            return true;
+        // Stamped before the file is read: a change made while it is read shows next time.
+        const std::optional<FileStamp> now = stampOf(file);
+        if (image && image->name == file && now && now == stamp)
+            return image;
+        auto [bytes, size] = copyOfFile(file);
+        if (image && image->name == file && image->sameBytes(bytes, size)) {
+            sqlite3_free(bytes);
+            stamp = now;
+            return image;
+        }
+        sqlite3 *memory = nullptr;
+        if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_free(bytes);
+            sqlite3_close(memory);
+            throw EDBEngineError(QStringLiteral("%1: out of memory").arg(file));
+        }
+        auto fresh = std::make_shared<Image>(memory, file);
+        if (bytes && sqlite3_deserialize(memory, "main", bytes, size, size,
+                                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+            throw EDBEngineError(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(memory))));
+        // Pages are read where they lie in the copy, not copied again into a page cache.
+        const QByteArray mapped = "pragma mmap_size = " + QByteArray::number(qint64(size));
+        sqlite3_exec(memory, mapped.constData(), nullptr, nullptr, nullptr);
         entries.clear();
         keyCount = 0;
-        spare.reset();
+        image = fresh;
         stamp = now;
-        return false;
+        return fresh;
     }
 
     const std::vector<qint64> *find(const QString &sql, const QVariantList &params) const
@@ -312,7 +422,7 @@ struct Query::KeyCache
 
     void keep(const QString &sql, const QVariantList &params, const std::vector<qint64> &keys)
     {
-        if (!stamp || keys.size() > maxKeys)
+        if (keys.size() > maxKeys)
             return;
         while (!entries.empty() && (entries.size() >= maxEntries || keyCount + keys.size() > maxKeys)) {
             keyCount -= entries.front().keys.size();
@@ -326,75 +436,69 @@ struct Query::KeyCache
 void Query::readResult()
 {
     const TableQuery query = parseQuery(SQL.Text());
-    // Stamped before the file is opened: a change made while it is read shows next time.
-    const std::optional<FileStamp> stamp = stampOf(databaseName_);
     if (!keyCache_)
         keyCache_ = std::make_unique<KeyCache>();
-    const bool sameFile = keyCache_->sameFile(stamp);
-    std::unique_ptr<OpenFile> file = sameFile ? std::move(keyCache_->spare) : nullptr;
-    if (!file || file->name != databaseName_)
-        file = std::make_unique<OpenFile>(databaseName_);
+    std::shared_ptr<Image> image = keyCache_->current(databaseName_);
     std::vector<qint64> result;
-    sqlite3_create_function(file->db.get(), "tavukki_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &result, nullptr,
-                            gatherKey, gatheredKeys);
     const QString keysSql = QStringLiteral("select tavukki_keys(rowid) from %1%2")
                                 .arg(query.table, query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition);
-    Statement keys(file->db.get(), keysSql, databaseName_);
-    for (int i = 0; i < Params.size(); ++i)
-        bind(keys.get(), i + 1, Params[i]);
-    // The columns are checked before any row is read, also for an empty result.
-    if (file->table != query.table) {
-        file->row = std::make_unique<Statement>(file->db.get(), rowSql(query.table), databaseName_);
-        file->begin = std::make_unique<Statement>(file->db.get(), QStringLiteral("begin"), databaseName_);
-        file->end = std::make_unique<Statement>(file->db.get(), QStringLiteral("commit"), databaseName_);
-        file->table = query.table;
+    // Keys kept for this copy of the file were found by the same text, which it accepted.
+    const std::vector<qint64> *kept = keyCache_->find(keysSql, Params);
+    std::unique_ptr<Statement> keys;
+    if (!kept) {
+        sqlite3_create_function(image->db, "tavukki_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &result, nullptr,
+                                gatherKey, gatheredKeys);
+        keys = std::make_unique<Statement>(image->db, keysSql, databaseName_);
+        for (int i = 0; i < Params.size(); ++i)
+            bind(keys->get(), i + 1, Params[i]);
     }
-    file->columnOf = fieldColumns(file->row->get(), fields_);
+    // The columns are checked before any row is read, also for an empty result.
+    if (image->table != query.table) {
+        image->row = std::make_unique<Statement>(image->db, rowSql(query.table), databaseName_);
+        image->table = query.table;
+        image->columnOf.clear();
+    }
+    image->columnOf = fieldColumns(image->row->get(), fields_);
 
-    if (const std::vector<qint64> *kept = sameFile ? keyCache_->find(keysSql, Params) : nullptr) {
+    if (kept) {
         result = *kept;
     } else {
         int rc;
-        while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(keys->get())) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
             throw EDBEngineError(
-                QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(file->db.get()))));
+                QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(image->db))));
         sortKeys(result);
-        // The pages of the pass are not wanted again while the result is open.
-        sqlite3_db_release_memory(file->db.get());
         keyCache_->keep(keysSql, Params, result);
     }
 
-    file_ = std::move(file);
+    image_ = std::move(image);
     keys_ = std::move(result);
-    // The current row only: a selection moves on at once, and the grid asks for its rows.
-    readWindow(std::clamp(current_, 0, std::max(0, RecordCount() - 1)), std::min(1, RecordCount()));
+    std::vector<QStringList>().swap(window_);
+    windowStart_ = 0;
 }
 
 void Query::readWindow(int first, int count) const
 {
     std::vector<QStringList> rows(size_t(std::max(0, count)));
-    sqlite3_stmt *stmt = file_ && count > 0 ? file_->row->get() : nullptr;
-    const bool inTransaction = stmt && sqlite3_step(file_->begin->get()) == SQLITE_DONE;
-    if (stmt)
-        sqlite3_reset(file_->begin->get());
+    sqlite3_stmt *stmt = image_ && count > 0 ? image_->row->get() : nullptr;
     for (int i = 0; stmt && i < count; ++i) {
         sqlite3_bind_int64(stmt, 1, keys_[size_t(first + i)]);
-        // A row gone from the file, or one that cannot be read now, reads empty.
         if (sqlite3_step(stmt) == SQLITE_ROW) {
             const int columns = sqlite3_column_count(stmt);
             QStringList &row = rows[size_t(i)];
             row.reserve(int(fields_.size()));
-            for (size_t f = 0; f < fields_.size(); ++f)
-                row.append(file_->columnOf[f] < columns ? readColumn(stmt, file_->columnOf[f], *fields_[f]) : QString());
+            for (size_t f = 0; f < fields_.size(); ++f) {
+                const int column = image_->columnOf[f];
+                row.append(column < columns ? readColumn(stmt, column, *fields_[f]) : QString());
+            }
+        } else {
+            // The copy holds every row its keys came from; a row not read is a fault of the engine.
+            qCWarning(lcData) << "row" << keys_[size_t(first + i)] << "of" << image_->name
+                              << "could not be read:" << sqlite3_errmsg(image_->db);
         }
-        // Reset at once: a statement left part-way would hold the file's read lock.
         sqlite3_reset(stmt);
-    }
-    if (inTransaction) {
-        sqlite3_step(file_->end->get());
-        sqlite3_reset(file_->end->get());
     }
     windowStart_ = first;
     window_ = std::move(rows);
@@ -426,10 +530,7 @@ void Query::readCurrent()
 
 void Query::clearResult()
 {
-    // A file that has not changed is opened again at once by the next query.
-    if (file_ && keyCache_)
-        keyCache_->spare = std::move(file_);
-    file_.reset();
+    image_.reset();
     std::vector<qint64>().swap(keys_);
     std::vector<QStringList>().swap(window_);
     windowStart_ = 0;
@@ -450,6 +551,8 @@ void Query::Open()
     }
     active_ = true;
     current_ = keys_.empty() ? -1 : 0;
+    // The current row only: a selection moves on at once, and the grid asks for its rows.
+    readWindow(std::max(current_, 0), std::min(1, RecordCount()));
     readCurrent();
     emit dataChanged();
 }
@@ -488,8 +591,18 @@ void Query::Refresh()
 {
     if (!active_)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    const std::optional<qint64> key = current_ >= 0 ? std::optional(keys_[size_t(current_)]) : std::nullopt;
     readResult();
-    current_ = keys_.empty() ? -1 : std::min(std::max(current_, 0), RecordCount() - 1);
+    if (keys_.empty()) {
+        current_ = -1;
+    } else if (!key) {
+        current_ = 0;
+    } else {
+        // The same row where it is still there, else the one that followed it, else the last.
+        const auto at = std::lower_bound(keys_.begin(), keys_.end(), *key);
+        current_ = at == keys_.end() ? RecordCount() - 1 : int(at - keys_.begin());
+    }
+    readWindow(std::max(current_, 0), std::min(1, RecordCount()));
     readCurrent();
     emit dataChanged();
 }

@@ -1,7 +1,9 @@
 // The data set over SQLite: a read-only query with declared field objects, its current
 // row, and the data source that reports every change of it to the data-aware controls.
 // A query reads all columns of one table, in stored order; it keeps the keys of its rows,
-// the current row and a window of rows around what is shown, never the whole result.
+// the current row and a window of rows around what is shown as text, and reads any other
+// row when it is asked for, from a copy of the file in memory. An open result is the table
+// as it was when the query opened or was last refreshed.
 #pragma once
 
 #include <QObject>
@@ -91,11 +93,11 @@ public:
     // The current row, 0-based; -1 when the result is empty or the query closed.
     int RecNo() const { return current_; }
     void setRecNo(int row);
-    // Re-reads the result from the table, keeping the current row.
+    // Re-reads the result from the table, keeping the current row: the same row where it
+    // is still in the result, else the row that followed it, else the last.
     void Refresh();
 
-    // A row's value as text, read from the file with the window around it when it is not
-    // at hand; empty when the row is gone from the file since the result was read.
+    // A row's value as text, read with the window around it when it is not at hand.
     QString value(int row, int fieldIndex) const;
     // Makes the rows first to last (0-based, inclusive) ready to read, in one window.
     void fetchWindow(int first, int last) const;
@@ -107,7 +109,7 @@ signals:
     void dataChanged();
 
 private:
-    struct OpenFile;
+    struct Image;
     struct KeyCache;
 
     void readResult();
@@ -117,12 +119,12 @@ private:
 
     QString databaseName_;
     std::vector<std::unique_ptr<Field>> fields_;
-    // The file of the open result, and its rows' keys in stored order.
-    std::unique_ptr<OpenFile> file_;
+    // The copy of the file the open result reads, and its rows' keys in stored order.
+    std::shared_ptr<Image> image_;
     std::vector<qint64> keys_;
     // Keys of earlier results, kept only while the file is provably the same.
     std::unique_ptr<KeyCache> keyCache_;
-    // Rows windowStart_ onwards; a row gone from the file is an empty list.
+    // Rows windowStart_ onwards.
     mutable int windowStart_ = 0;
     mutable std::vector<QStringList> window_;
     QStringList currentRow_;

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyleOptionHeader>
 
 class TestControls : public QObject
 {
@@ -220,6 +222,39 @@ private slots:
         QCOMPARE(grid.currentIndex().row(), 0);
         QCOMPARE(grid.model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("▶"));
         QCOMPARE(grid.model()->headerData(1, Qt::Vertical).toString(), QString());
+    }
+
+    // The row indicator column fits the indicator wherever the current row is in a long
+    // result, the middle of it too, and keeps its width as the row moves.
+    void gridIndicatorColumnFitsEveryRow()
+    {
+        LessonFixture lesson;
+        lesson.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < 499) "
+                                   "insert into tavuk select 'K', 1, 'w' || i, '', '' from n"));
+        Query query;
+        wordtable::declareFields(query);
+        wordtable::setLetterQuery(query, QStringLiteral("K"));
+        DataSource source;
+        source.setDataSet(&query);
+        DBGrid grid(nullptr);
+        grid.setDataSource(&source);
+        grid.resize(200, 150);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        query.Open();
+        QCoreApplication::processEvents();
+        QHeaderView *header = grid.verticalHeader();
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.text = QStringLiteral("▶");
+        const int indicator = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, {}, header).width();
+        const int width = header->width();
+        QVERIFY2(width >= indicator, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(indicator)));
+        for (int distance : {250, -100, 249, -399}) {
+            query.MoveBy(distance);
+            QCoreApplication::processEvents();
+            QCOMPARE(header->width(), width);
+        }
     }
 
     // A grid over many more rows than it shows: scrolling, paging and the ends show the

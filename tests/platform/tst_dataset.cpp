@@ -1,7 +1,8 @@
 // The data set on a real SQLite file, with the word table's fields declared on it: the
 // column checks, how values read, the row order, the query texts it takes and refuses, a
-// result far larger than one window of rows, changes of the file between two queries, and
-// the changes it reports.
+// result far larger than one window of rows, changes of the file between two queries, an
+// open result that stays as it was read while the file is written or replaced, the row a
+// refresh keeps, and the changes it reports.
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "platform/Dataset.h"
@@ -9,6 +10,7 @@
 #include "words/WordTable.h"
 
 #include <QSignalSpy>
+#include <cstdio>
 
 class TestDataset : public QObject
 {
@@ -102,6 +104,30 @@ private slots:
         QVERIFY(!QFile::exists(lesson.path(QStringLiteral("tavuk.sqlite"))));
     }
 
+    void filesThatHoldNoTable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty file") << QByteArray() << "tavuk.sqlite: no such table: tavuk";
+        QTest::newRow("text file") << QByteArray(4096, 'x') << "tavuk.sqlite: file is not a database";
+    }
+    void filesThatHoldNoTable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        LessonFixture lesson({}, QString());
+        lesson.writeFile(QStringLiteral("tavuk.sqlite"), bytes);
+        Query query;
+        wordtable::declareFields(query);
+        try {
+            openAll(query);
+            QFAIL("opened a file that holds no word table");
+        } catch (const EDBEngineError &e) {
+            QCOMPARE(e.message(), error);
+        }
+        QVERIFY(!query.Active());
+    }
+
     void valuesReadAsText()
     {
         LessonFixture lesson({
@@ -129,6 +155,31 @@ private slots:
         QCOMPARE(query.RecNo(), 0);
         query.Close();
         QCOMPARE(f.sana->AsString(), QString());
+    }
+
+    void levelTexts_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("whole") << 20.0 << "20";
+        QTest::newRow("negative") << -3.0 << "-3";
+        QTest::newRow("fraction") << 2.5 << "2.5";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("fifteen digits") << 123456789012345.0 << "123456789012345";
+        QTest::newRow("sixteen digits") << 1e15 << "1e+15";
+        QTest::newRow("large") << 1e20 << "1e+20";
+    }
+    // A level reads as the shortest text of up to fifteen digits, whole or not.
+    void levelTexts()
+    {
+        QFETCH(double, level);
+        QFETCH(QString, text);
+        LessonFixture lesson({{"K", level, "kala", "", ""}});
+        Query query;
+        const auto f = wordtable::declareFields(query);
+        openAll(query);
+        QCOMPARE(f.nro->AsString(), text);
     }
 
     void rowsComeInStoredOrder()
@@ -250,9 +301,9 @@ private slots:
         query.MoveBy(1000);
         QCOMPARE(f.sana->AsString(), QStringLiteral("uusi"));
 
-        // Rows gone from the file since the open read empty; a refresh counts again.
+        // Rows gone from the file since the open still read as they were; a refresh counts again.
         lesson.exec(QStringLiteral("delete from tavuk where Sana like 'k00%'"));
-        QCOMPARE(query.value(10, f.sana->Index()), QString());
+        QCOMPARE(query.value(10, f.sana->Index()), words[11]);
         query.Refresh();
         QCOMPARE(query.RecordCount(), 201);
         QCOMPARE(query.RecNo(), 200);
@@ -286,6 +337,132 @@ private slots:
         query.Open();
         QCOMPARE(query.RecordCount(), 2);
         QCOMPARE(f.sana->AsString(), QStringLiteral("kissa"));
+    }
+
+    // Another program writes the file, takes its lock, or puts a new file in its place while
+    // a result is open: none of it waits for the query, and the result reads on as it was
+    // read, rows far from any read so far included, until it is refreshed.
+    void openResultStaysAsRead()
+    {
+        LessonFixture lesson;
+        const QStringList words = makeManyRows(lesson, 300);
+        Query query;
+        const auto f = wordtable::declareFields(query);
+        wordtable::setLetterQuery(query, QStringLiteral("K"));
+        query.Open();
+        QCOMPARE(f.sana->AsString(), words[0]);
+        auto readsAsOpened = [&] {
+            QCOMPARE(query.RecordCount(), 300);
+            for (int row : {0, 150, 299, 10})
+                QCOMPARE(query.value(row, f.sana->Index()), words[row]);
+        };
+
+        // An exclusive lock, with no wait for it, between every two calls.
+        lesson.exec(QStringLiteral("begin exclusive; update tavuk set Sana = 'muutettu'; commit"));
+        readsAsOpened();
+        lesson.exec(QStringLiteral("begin exclusive; delete from tavuk where rowid % 3 = 0; commit"));
+        query.MoveBy(200);
+        QCOMPARE(f.sana->AsString(), words[200]);
+        readsAsOpened();
+        lesson.exec(QStringLiteral("begin exclusive; drop table tavuk; commit"));
+        readsAsOpened();
+
+        // A new file renamed into the old one's place, as an editor saves.
+        {
+            LessonFixture other({{"K", 1, "korppu", "", ""}, {"K", 1, "kana", "", ""}});
+            const QString table = lesson.path(QStringLiteral("tavuk.sqlite"));
+            QVERIFY(QFile::rename(other.path(QStringLiteral("tavuk.sqlite")), table + QStringLiteral(".new")));
+            QVERIFY(std::rename(QFile::encodeName(table + QStringLiteral(".new")).constData(),
+                                QFile::encodeName(table).constData()) == 0);
+        }
+        readsAsOpened();
+        QCOMPARE(f.sana->AsString(), words[200]);
+        query.Refresh();
+        QCOMPARE(query.RecordCount(), 2);
+        QCOMPARE(query.value(0, f.sana->Index()), QStringLiteral("korppu"));
+        QCOMPARE(f.sana->AsString(), QStringLiteral("kana"));
+    }
+
+    // A file in write-ahead-log mode, its last rows still in the log of a writer that keeps
+    // it open: they are read, and the writer's next rows wait for a refresh.
+    void fileWithWriteAheadLog()
+    {
+        LessonFixture lesson({{"K", 1, "kala", "", ""}});
+        SqlFile writer(lesson.table());
+        writer.exec(QStringLiteral("pragma journal_mode = wal; insert into tavuk values ('K', 1, 'kissa', '', '')"));
+        QVERIFY(QFile::exists(lesson.table() + QStringLiteral("-wal")));
+        Query query;
+        const auto f = wordtable::declareFields(query);
+        wordtable::setLetterQuery(query, QStringLiteral("K"));
+        query.Open();
+        QCOMPARE(query.RecordCount(), 2);
+        query.MoveBy(1);
+        QCOMPARE(f.sana->AsString(), QStringLiteral("kissa"));
+        writer.exec(QStringLiteral("insert into tavuk values ('K', 1, 'koira', '', '')"));
+        QCOMPARE(query.RecordCount(), 2);
+        query.Refresh();
+        QCOMPARE(query.RecordCount(), 3);
+        QCOMPARE(f.sana->AsString(), QStringLiteral("kissa"));
+        query.MoveBy(1);
+        QCOMPARE(f.sana->AsString(), QStringLiteral("koira"));
+    }
+
+    void refreshKeepsTheRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("recNo");
+        QTest::addColumn<int>("count");
+        // K rows k0 ... k7 with an A row after each; the current row is k4, the fifth.
+        QTest::newRow("nothing changed") << "" << "k4" << 4 << 8;
+        QTest::newRow("its word changed") << "update tavuk set Sana = 'kuu' where Sana = 'k4'" << "kuu" << 4 << 8;
+        QTest::newRow("the current row deleted") << "delete from tavuk where Sana = 'k4'" << "k5" << 4 << 7;
+        QTest::newRow("three rows before it deleted")
+            << "delete from tavuk where Sana in ('k0', 'k1', 'k3')" << "k4" << 1 << 5;
+        QTest::newRow("rows after it deleted") << "delete from tavuk where Sana in ('k5', 'k7')" << "k4" << 4 << 6;
+        QTest::newRow("it and the rows after it deleted")
+            << "delete from tavuk where Sana in ('k4', 'k5', 'k6', 'k7')" << "k3" << 3 << 4;
+        QTest::newRow("all rows deleted") << "delete from tavuk" << "" << -1 << 0;
+        QTest::newRow("rows before it joined the result")
+            << "update tavuk set Kirjain = 'K', Sana = 'uusi' where Kirjain = 'A' and rowid < 8" << "k4" << 7 << 11;
+        QTest::newRow("it left the result") << "update tavuk set Kirjain = 'A' where Sana = 'k4'" << "k5" << 4 << 7;
+        QTest::newRow("it moved to the end of the table")
+            << "update tavuk set rowid = 100 where Sana = 'k4'" << "k5" << 4 << 8;
+        QTest::newRow("a row moved before it")
+            << "update tavuk set rowid = 0 where Sana = 'k6'" << "k4" << 5 << 8;
+        QTest::newRow("the table emptied and filled anew")
+            << "delete from tavuk; insert into tavuk values ('K', 1, 'korppu', '', ''), ('K', 1, 'kana', '', '')"
+            << "kana" << 1 << 2;
+    }
+    // A refresh keeps the row that was current, where it went; when it is gone, the row
+    // that followed it, else the last row.
+    void refreshKeepsTheRow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, word);
+        QFETCH(int, recNo);
+        QFETCH(int, count);
+        LessonFixture lesson;
+        lesson.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < 15) "
+                                   "insert into tavuk select case i % 2 when 0 then 'K' else 'A' end, 1, "
+                                   "case i % 2 when 0 then 'k' || (i / 2) else 'a' end, '', '' from n"));
+        Query query;
+        const auto f = wordtable::declareFields(query);
+        DataSource source;
+        source.setDataSet(&query);
+        wordtable::setLetterQuery(query, QStringLiteral("K"));
+        query.Open();
+        query.MoveBy(4);
+        QCOMPARE(f.sana->AsString(), QStringLiteral("k4"));
+        if (!change.isEmpty())
+            lesson.exec(change);
+        QSignalSpy changes(&source, &DataSource::DataChange);
+        query.Refresh();
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(query.RecordCount(), count);
+        QCOMPARE(query.RecNo(), recNo);
+        QCOMPARE(f.sana->AsString(), word);
+        QCOMPARE(query.value(recNo, f.sana->Index()), word);
     }
 
     void changesAreReported()

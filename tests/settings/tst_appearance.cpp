@@ -399,6 +399,31 @@ private slots:
         QCOMPARE(child<DBEdit>(form, QStringLiteral("DBEditSana"))->charCase(), CharCase::Normal);
     }
 
+    // The word table changes under the window, three rows before the word shown going: the
+    // capitals check box presents the same word again, in the new case.
+    void capitalsKeepTheWord()
+    {
+        LessonFixture lesson({{"K", 1, "kala", "", ""}, {"K", 1, "kissa", "", ""}, {"K", 1, "koira", "", ""},
+                              {"K", 1, "kuu", "", ""}, {"K", 1, "kukko", "", ""}, {"K", 1, "kettu", "", ""},
+                              {"K", 1, "karhu", "", ""}});
+        TFormTavukki form({.textHeight = 13, .iniWriter = {}});
+        showActive(form);
+        auto grid = child<QTableView>(form, QStringLiteral("DBGridTavukki"));
+        grid->setCurrentIndex(grid->model()->index(3, 1));
+        QCOMPARE(word(form).toLower(), QStringLiteral("kuu"));
+
+        lesson.exec(QStringLiteral("delete from tavuk where Sana in ('kala', 'kissa', 'koira')"));
+        enter(form, QStringLiteral("options page"));
+        auto capitals = child<QCheckBox>(form, QStringLiteral("CheckBoxIsotkirjaimet"));
+        for (int i = 0; i < 2; ++i) {
+            click(form, QStringLiteral("CheckBoxIsotkirjaimet"));
+            QCOMPARE(word(form), capitals->isChecked() ? QStringLiteral("KUU") : QStringLiteral("kuu"));
+            QCOMPARE(grid->currentIndex().row(), 0);
+            QCOMPARE(grid->model()->rowCount(), 4);
+        }
+        QVERIFY(boxes.isEmpty());
+    }
+
     void rightClickRecolours_data()
     {
         QTest::addColumn<QString>("target");
