@@ -308,6 +308,8 @@ namespace {
 // A file in rollback mode is read in one piece through the engine's own handle while the
 // transaction keeps writers out; a file in write-ahead-log mode is copied page by page, log
 // included, and the copy is marked as an ordinary file.
+constexpr sqlite3_int64 maxCopyBytes = sqlite3_int64(256) << 20;
+
 std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
 {
     Connection db(file);
@@ -330,6 +332,15 @@ std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
     // Refusals (not a database, locked beyond the wait) are raised with the engine's text.
     number("select count(*) from sqlite_schema");
     const sqlite3_int64 size = number("pragma page_count") * number("pragma page_size");
+    // A lesson's file is outside input: one that would take a big share of the memory is
+    // refused before anything is copied (a word table of 100,000 rows takes about 5 MB).
+    if (size > maxCopyBytes) {
+        endRead();
+        throw EDBEngineError(QStringLiteral("%1: the file is too large for a word table (%2 MB, at most %3 MB)")
+                                 .arg(file)
+                                 .arg(size >> 20)
+                                 .arg(maxCopyBytes >> 20));
+    }
     if (size == 0) {
         // An empty file is an empty database, which has no pages to copy.
         endRead();

@@ -110,13 +110,28 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("empty file") << QByteArray() << "tavuk.sqlite: no such table: tavuk";
         QTest::newRow("text file") << QByteArray(4096, 'x') << "tavuk.sqlite: file is not a database";
+        QTest::newRow("table past the size bound")
+            << QByteArray("stretch") << "tavuk.sqlite: the file is too large for a word table (300 MB, at most 256 MB)";
     }
     void filesThatHoldNoTable()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         LessonFixture lesson({}, QString());
-        lesson.writeFile(QStringLiteral("tavuk.sqlite"), bytes);
+        const QString table = lesson.path(QStringLiteral("tavuk.sqlite"));
+        if (bytes == "stretch") {
+            // A real table, stretched (sparsely) to 300 MB, with its own count of pages made
+            // stale, so that the engine counts them from the file's length.
+            LessonFixture real({{"K", 1, "kala", "kala", "kala"}});
+            QFile::copy(real.path(QStringLiteral("tavuk.sqlite")), table);
+            QFile file(table);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(92));
+            file.write(QByteArray(4, '\xff'));
+            QVERIFY(file.resize(qint64(300) << 20));
+        } else {
+            lesson.writeFile(QStringLiteral("tavuk.sqlite"), bytes);
+        }
         Query query;
         wordtable::declareFields(query);
         try {
