@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -14,8 +13,10 @@ constexpr CdAudio::Action buttonActions[CDPlayerBar::buttonCount] = {
     CdAudio::Action::Play, CdAudio::Action::Stop, CdAudio::Action::Next, CdAudio::Action::Previous,
     CdAudio::Action::Eject};
 
-// The usual eject sign, a triangle over a bar, for styles and themes that have none.
-QIcon drawnEjectIcon(const QColor &colour)
+// The bar's signs are drawn here rather than taken from the icon theme: a theme lookup
+// reads the whole theme index at start-up (about 10 ms), and a desktop without a theme of
+// media signs would show blank buttons.
+QIcon drawnIcon(int button, const QColor &colour)
 {
     QIcon icon;
     for (int side : {16, 32, 64}) {
@@ -25,14 +26,28 @@ QIcon drawnEjectIcon(const QColor &colour)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
-        const qreal s = side / 16.0;
-        QPainterPath triangle;
-        triangle.moveTo(8 * s, 2 * s);
-        triangle.lineTo(14 * s, 9 * s);
-        triangle.lineTo(2 * s, 9 * s);
-        triangle.closeSubpath();
-        painter.drawPath(triangle);
-        painter.drawRect(QRectF(2 * s, 11 * s, 12 * s, 3 * s));
+        painter.scale(side / 16.0, side / 16.0);
+        auto triangle = [&](QPointF a, QPointF b, QPointF c) { painter.drawPolygon(QPolygonF({a, b, c})); };
+        switch (button) {
+        case CDPlayerBar::btPlay:
+            triangle({4, 2}, {13, 8}, {4, 14});
+            break;
+        case CDPlayerBar::btStop:
+            painter.drawRect(QRectF(3, 3, 10, 10));
+            break;
+        case CDPlayerBar::btNext:
+            triangle({2, 3}, {10, 8}, {2, 13});
+            painter.drawRect(QRectF(11, 3, 2.5, 10));
+            break;
+        case CDPlayerBar::btPrev:
+            painter.drawRect(QRectF(2.5, 3, 2.5, 10));
+            triangle({14, 3}, {6, 8}, {14, 13});
+            break;
+        default: // the eject sign, a triangle over a bar
+            triangle({8, 2}, {14, 9}, {2, 9});
+            painter.drawRect(QRectF(2, 11, 12, 3));
+            break;
+        }
         icon.addPixmap(pixmap);
     }
     return icon;
@@ -81,12 +96,9 @@ void CDPlayerBar::showState()
 
 void CDPlayerBar::setIcons()
 {
-    const QStyle::StandardPixmap icons[] = {QStyle::SP_MediaPlay, QStyle::SP_MediaStop, QStyle::SP_MediaSkipForward,
-                                            QStyle::SP_MediaSkipBackward};
-    for (int i = 0; i < btEject; ++i)
-        buttons_[i]->setIcon(style()->standardIcon(icons[i], nullptr, buttons_[i]));
-    buttons_[btEject]->setIcon(
-        QIcon::fromTheme(QStringLiteral("media-eject"), drawnEjectIcon(palette().color(QPalette::ButtonText))));
+    const QColor colour = palette().color(QPalette::ButtonText);
+    for (int i = 0; i < buttonCount; ++i)
+        buttons_[i]->setIcon(drawnIcon(i, colour));
 }
 
 void CDPlayerBar::changeEvent(QEvent *event)
