@@ -160,7 +160,7 @@ private slots:
         wordfile::exec(database, QStringLiteral("update tavuk set Kuva = 'raskas.wmf' where Kirjain = '%1'").arg(letter.toUpper()),
                        10000);
         // A letter key is not taken while the first word's sound plays.
-        primer.waitForSound(primer.rowShown().aani);
+        QVERIFY(primer.waitForSound(primer.rowShown().aani));
         QVERIFY(primer.x.activate(primer.window));
 
         QVERIFY(primer.x.key(letter));
