@@ -70,6 +70,9 @@ private slots:
 
         QVERIFY(primer.x.key(asked.kirjain.toLower()));
         QVERIFY(primer.waitForCue(QStringLiteral("Hyva.wav")));
+        // The after set follows the praise: the word's sound plays again.
+        QVERIFY2(primer.nextSound() == QStringLiteral("wav/") + asked.aani + QStringLiteral(".wav"),
+                 "the word's sound did not follow the praise");
         const QImage praised = primer.x.waitForScreen(
             [&](const QImage &shot) { return busyShare(shot, primer.pictureRegion()) > 0.05; });
         praised.save(QDir(shots).filePath(QStringLiteral("quiz-right-answer.png")));
