@@ -329,7 +329,8 @@ QRect XSession::geometry(const QString &window)
 
 bool XSession::activate(const QString &window)
 {
-    // Keys typed before the window has the input focus would go elsewhere.
+    // Keys typed before the window has the input focus would go elsewhere. Its focus and
+    // activity change announce themselves (FocusIn on it, _NET_ACTIVE_WINDOW on the root).
     const Window id = window.toULong();
     const Window root = DefaultRootWindow(xlib_);
     XSelectInput(xlib_, id, FocusChangeMask | StructureNotifyMask);
@@ -337,7 +338,9 @@ bool XSession::activate(const QString &window)
         Window focus = None;
         int revert = 0;
         XGetInputFocus(xlib_, &focus, &revert);
-        return focus == id || windowProperty(xlib_, root, "_NET_ACTIVE_WINDOW") == id;
+        // The window manager's keys (alt+F4) act on the window it holds active, the other keys
+        // go to the window with the input focus: both must be this one.
+        return focus == id && windowProperty(xlib_, root, "_NET_ACTIVE_WINDOW") == id;
     };
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
@@ -352,6 +355,29 @@ bool XSession::activate(const QString &window)
             return true;
     }
     return false;
+}
+
+bool XSession::close(const QString &window, const QString &boxShown)
+{
+    const Window id = window.toULong();
+    const auto gone = [&] {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(xlib_, id, &attributes) || attributes.map_state != IsViewable)
+            return true;
+        return !boxShown.isEmpty() && !waitForWindow(boxShown, 0).isEmpty();
+    };
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (!activate(window) || !key(QStringLiteral("alt+F4")))
+            return gone();
+        // The window manager acts on the key once it reaches it; now and then the first one
+        // after a window took the focus is lost on the way, and is sent again.
+        if (waitUntil(xlib_, gone, QDeadlineTimer(5000))) {
+            if (attempt > 1)
+                qInfo("the window closed at the close key's attempt %d", attempt);
+            return true;
+        }
+    }
+    return gone();
 }
 
 bool XSession::key(const QString &keys)

@@ -59,6 +59,9 @@ public:
     QRect geometry(const QString &window);
     bool activate(const QString &window);
 
+    // Closes the window through the window manager (alt+F4), as a person would; whether it
+    // went from the screen, or a box of the name given showed in its place.
+    bool close(const QString &window, const QString &boxShown = QString());
     // xdotool's names: "k", "space", "Return", "alt+F4", "adiaeresis". Each returns once
     // the input is sent; what it causes is waited for by what shows.
     bool key(const QString &keys);

@@ -226,7 +226,7 @@ private slots:
         if (!locked.ok())
             QSKIP("the file system here cannot make a file immutable (chattr +i)");
 
-        QVERIFY(primer.x.key(QStringLiteral("alt+F4")));
+        QVERIFY(primer.x.close(primer.window, QStringLiteral("Tavukki")));
         const QString box = errorBox(primer.x, 5000);
         QVERIFY2(!box.isEmpty(), "no error box for the failed write");
         primer.x.screenshot(QDir(shots).filePath(QStringLiteral("faults-settings-unwritable.png")));

@@ -130,7 +130,7 @@ QString TestE2EInstall::runLauncher(const QString &user, const QStringList &argu
         qWarning("no picture on show");
         return QString();
     }
-    if (!x.activate(window) || !x.key(QStringLiteral("alt+F4"))) {
+    if (!x.close(window)) {
         qWarning("the window could not be closed");
         return QString();
     }

@@ -118,8 +118,7 @@ private slots:
         const QImage databasePage = x.waitForScreen([&](const QImage &s) { return regionChanged(checked, s, modeBox); });
         QVERIFY2(regionChanged(checked, databasePage, modeBox), "the database page is not back");
 
-        QVERIFY(x.activate(window));
-        QVERIFY(x.key(QStringLiteral("alt+F4")));
+        QVERIFY(x.close(window));
         QCOMPARE(x.waitForExit(), 0);
 
         const QByteArray written = readFile(ini);

@@ -57,8 +57,7 @@ private slots:
         QVERIFY(!expected.isEmpty());
         QCOMPARE(primer.word(), expected.toUpper());
 
-        QVERIFY(x.activate(primer.window));
-        QVERIFY(x.key(QStringLiteral("alt+F4")));
+        QVERIFY(x.close(primer.window));
         QCOMPARE(x.waitForExit(), 0);
         QVERIFY(QFile::exists(primer.settingsFile()));
     }
