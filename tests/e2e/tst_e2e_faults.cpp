@@ -16,10 +16,11 @@ QString errorBox(XSession &x, int msecs)
     return x.waitForWindow(QStringLiteral("Tavukki"), msecs);
 }
 
-// Whether an error box is shown now.
+// Whether an error box shows after a key was handled. The box comes up within moments of
+// the fault, while a box that should not come can only be looked for a while: a second.
 bool errorBoxShown(XSession &x)
 {
-    return !x.waitForWindow(QStringLiteral("Tavukki"), 0).isEmpty();
+    return !x.waitForWindow(QStringLiteral("Tavukki"), 1000).isEmpty();
 }
 
 QByteArray readFile(const QString &path)
