@@ -207,7 +207,7 @@ bool XSession::start(const QString &program, const QString &folder, const QStrin
     program_->setWorkingDirectory(folder);
     program_->setReadChannel(QProcess::StandardError);
     program_->start(program, arguments);
-    return program_->waitForStarted(10000);
+    return program_->waitForStarted(30000);
 }
 
 int XSession::waitForExit(int msecs)
