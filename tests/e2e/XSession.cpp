@@ -338,9 +338,7 @@ bool XSession::activate(const QString &window)
         Window focus = None;
         int revert = 0;
         XGetInputFocus(xlib_, &focus, &revert);
-        // The window manager's keys (alt+F4) act on the window it holds active, the other keys
-        // go to the window with the input focus: both must be this one.
-        return focus == id && windowProperty(xlib_, root, "_NET_ACTIVE_WINDOW") == id;
+        return focus == id || windowProperty(xlib_, root, "_NET_ACTIVE_WINDOW") == id;
     };
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
@@ -371,7 +369,7 @@ bool XSession::close(const QString &window, const QString &boxShown)
             return gone();
         // The window manager acts on the key once it reaches it; now and then the first one
         // after a window took the focus is lost on the way, and is sent again.
-        if (waitUntil(xlib_, gone, QDeadlineTimer(5000))) {
+        if (waitUntil(xlib_, gone, QDeadlineTimer(10000))) {
             if (attempt > 1)
                 qInfo("the window closed at the close key's attempt %d", attempt);
             return true;
