@@ -24,8 +24,9 @@ packages=(
   espeak-ng ffmpeg sqlite3
   # the sample pictures (an npm package); see below for npm itself
   ca-certificates
-  # real-window tests and screenshots
-  xvfb openbox xdotool xclip imagemagick x11-utils
+  # real-window tests: the X server, its window manager, keys and clicks, and xprop (the
+  # tests read the screen and the damage reports through Xlib, libxdamage-dev below)
+  xvfb openbox xdotool x11-utils
   # the benchmark of the real window: its X probe, and sound caught on a null sink
   libx11-dev libxtst-dev libxdamage-dev pulseaudio pulseaudio-utils
   # fuzz targets

@@ -1,6 +1,7 @@
 // The data-aware controls; see DBControls.h.
 #include "platform/DBControls.h"
 #include "platform/Dataset.h"
+#include "platform/Logging.h"
 #include "platform/TextCase.h"
 
 #include <QAbstractTableModel>
@@ -40,7 +41,10 @@ void DBEdit::showValue()
     QString value;
     if (source_ && source_->DataSet() && source_->DataSet()->Active())
         value = source_->DataSet()->FieldByName(fieldName_)->AsString();
-    setText(charCase_ == CharCase::Upper ? upperCaseText(value) : value);
+    const QString shown = charCase_ == CharCase::Upper ? upperCaseText(value) : value;
+    if (shown != text())
+        qCInfo(lcData).noquote() << objectName() << "shows" << shown;
+    setText(shown);
     setCursorPosition(0);
 }
 

@@ -129,7 +129,13 @@ void MediaPlayer::prepareVideo()
 
 void MediaPlayer::Open()
 {
-    openFile();
+    try {
+        openFile();
+    } catch (const EMCIDeviceError &error) {
+        // The caller drops it without a word (a missing sound, a picture tried as a video).
+        qCWarning(lcMedia).noquote() << objectName() << "cannot open" << fileName_ << "-" << error.message();
+        throw;
+    }
     emit opened();
 }
 
@@ -194,6 +200,8 @@ void MediaPlayer::Play()
         endPlay(notify_ ? MPNotifyValues::nvSuperseded : MPNotifyValues::nvAborted);
     playing_ = true;
     reported_ = notify_;
+    played_ = fileName_;
+    qCInfo(lcMedia).noquote() << objectName() << "plays" << played_;
     if (route_ == Route::Wave) {
         if (!waveOutput_) {
             waveOutput_ = std::make_unique<WaveOutput>();
@@ -360,6 +368,8 @@ void MediaPlayer::backendFailed()
 
 void MediaPlayer::endPlay(MPNotifyValues how)
 {
+    static constexpr const char *hows[] = {"successful", "superseded", "aborted", "failure"};
+    qCInfo(lcMedia).noquote() << objectName() << "ends" << played_ << hows[int(how)];
     playing_ = false;
     if (std::exchange(reported_, false))
         postReport(how);

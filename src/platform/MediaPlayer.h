@@ -102,6 +102,7 @@ private:
     Route route_ = Route::None;
     bool playing_ = false;
     bool reported_ = false;
+    QString played_; // the file of the play that runs, as the data names it
 
     WaveSound sound_;
     std::unique_ptr<WaveOutput> waveOutput_;

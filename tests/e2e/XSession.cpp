@@ -11,12 +11,69 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
-#include <QThread>
-#include <QtEndian>
 #include <QtTest>
+#include <poll.h>
 #include <unistd.h>
 // Last: Xlib defines names that Qt uses.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+
+namespace {
+
+// Waits until the condition holds, looking again at each event that reaches the
+// connection (the caller has asked for those that can change it) and at least every
+// `again` milliseconds, for things no event announces.
+bool waitUntil(Display *x, const std::function<bool()> &condition, QDeadlineTimer deadline, int again = 100,
+               const std::function<void(const XEvent &)> &seen = {})
+{
+    for (;;) {
+        while (x && XPending(x)) {
+            XEvent event;
+            XNextEvent(x, &event);
+            if (seen)
+                seen(event);
+        }
+        if (condition())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        const int wait = int(qMin<qint64>(again, deadline.remainingTime()));
+        if (x) {
+            pollfd fd{ConnectionNumber(x), POLLIN, 0};
+            ::poll(&fd, 1, wait);
+        } else {
+            ::poll(nullptr, 0, wait);
+        }
+    }
+}
+
+Window windowProperty(Display *x, Window window, const char *name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    Window value = None;
+    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, 1, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && items == 1 && format == 32)
+        value = *reinterpret_cast<Window *>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+QString lessonName(QString file)
+{
+    file.replace(u'\\', u'/');
+    while (file.startsWith(QStringLiteral("./")))
+        file.remove(0, 2);
+    return file;
+}
+
+} // namespace
 
 XSession::XSession()
 {
@@ -49,11 +106,12 @@ XSession::XSession()
         error_ = QStringLiteral("Xvfb gave no display");
         return;
     }
-    display_ = QStringLiteral(":") + QString::fromLatin1(number);
+    const QString display = QStringLiteral(":") + QString::fromLatin1(number);
+    display_ = display;
 
     wm_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("DISPLAY"), display);
     wm_->setProcessEnvironment(env);
     wm_->start(QStringLiteral("openbox"), {});
     if (!wm_->waitForStarted(10000)) {
@@ -61,36 +119,57 @@ XSession::XSession()
         display_.clear();
         return;
     }
-    // The window manager owns the screen once it answers for it.
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        int code = 1;
-        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &code);
-        if (code == 0 && !run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                              .contains(u"not found"))
-            break;
-        QThread::msleep(100);
-    }
-    // openbox names itself on the root window before it handles the requests to show a
-    // window; a window shown before then can stay unmapped. One window of our own, seen
-    // mapped, shows that it has begun.
-    if (Display *x = XOpenDisplay(display_.toLatin1().constData())) {
+    // The window manager owns the screen once it names itself on the root window; nothing
+    // announces it to a client that was not there before it, so it is looked for.
+    waitUntil(
+        nullptr,
+        [&] {
+            int code = 1;
+            const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &code);
+            return code == 0 && !out.contains(u"not found");
+        },
+        QDeadlineTimer(10000));
+    // openbox names itself before it handles the requests to show a window; a window shown
+    // before then can stay unmapped. One window of our own, seen mapped, shows that it has begun.
+    if (Display *x = XOpenDisplay(display.toLatin1().constData())) {
         const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 8, 8, 0, 0, 0);
+        XSelectInput(x, probe, StructureNotifyMask);
         XMapWindow(x, probe);
         XFlush(x);
-        for (QDeadlineTimer shown(10000); !shown.hasExpired(); QThread::msleep(20)) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable)
-                break;
-        }
+        waitUntil(
+            x,
+            [&] {
+                XWindowAttributes attributes{};
+                return XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
+            },
+            QDeadlineTimer(10000), 20);
         XDestroyWindow(x, probe);
         XCloseDisplay(x);
     }
+
+    xlib_ = XOpenDisplay(display.toLatin1().constData());
+    if (!xlib_) {
+        error_ = QStringLiteral("no connection to Xvfb");
+        display_.clear();
+        return;
+    }
+    // A window that went while it was looked at is no reason to end the test process.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    const Window root = DefaultRootWindow(xlib_);
+    XSelectInput(xlib_, root, PropertyChangeMask | SubstructureNotifyMask);
+
+    // What is drawn anywhere on the screen damages the root window, and says when to look again.
+    int errorBase = 0;
+    if (XDamageQueryExtension(xlib_, &damageEvent_, &errorBase))
+        damage_ = XDamageCreate(xlib_, root, XDamageReportNonEmpty);
+    else
+        damageEvent_ = -1;
+    XFlush(xlib_);
 }
 
 XSession::~XSession()
 {
-    for (auto *p : {program_.get(), wm_.get(), xvfb_.get()}) {
+    const auto stop = [](QProcess *p) {
         if (p && p->state() != QProcess::NotRunning) {
             p->terminate();
             if (!p->waitForFinished(5000)) {
@@ -98,22 +177,37 @@ XSession::~XSession()
                 p->waitForFinished(2000);
             }
         }
-    }
+    };
+    for (auto *p : {program_.get(), wm_.get()})
+        stop(p);
+    // The connection goes before the server, whose end would otherwise end the test.
+    if (xlib_)
+        XCloseDisplay(xlib_);
+    stop(xvfb_.get());
 }
 
 bool XSession::start(const QString &program, const QString &folder, const QStringList &arguments,
                      const QStringList &environment)
 {
     program_ = std::make_unique<QProcess>();
+    errors_.clear();
+    reportsTaken_ = 0;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // The players' reports of each play and of the files they cannot open, and the text
+    // each data field shows.
+    QString rules = env.value(QStringLiteral("QT_LOGGING_RULES"));
+    if (!rules.isEmpty())
+        rules += u';';
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), rules + QStringLiteral("tavukki.media.info=true;tavukki.media.warning=true;tavukki.data.info=true"));
     for (const QString &variable : environment)
         env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     program_->setProcessEnvironment(env);
     program_->setWorkingDirectory(folder);
+    program_->setReadChannel(QProcess::StandardError);
     program_->start(program, arguments);
-    return program_->waitForStarted(10000);
+    return program_->waitForStarted(30000);
 }
 
 int XSession::waitForExit(int msecs)
@@ -121,6 +215,57 @@ int XSession::waitForExit(int msecs)
     if (!program_ || !program_->waitForFinished(msecs))
         return -1;
     return program_->exitStatus() == QProcess::NormalExit ? program_->exitCode() : -1;
+}
+
+void XSession::readErrors(int msecs)
+{
+    if (!program_)
+        return;
+    // What the process has taken from the pipe, then what the pipe holds or brings within msecs.
+    errors_ += program_->readAllStandardError();
+    if (program_->state() == QProcess::Running && program_->waitForReadyRead(msecs))
+        errors_ += program_->readAllStandardError();
+}
+
+QString XSession::errors()
+{
+    readErrors(0);
+    return QString::fromLocal8Bit(errors_);
+}
+
+XSession::PlayerReport XSession::nextReport(const QString &player, int msecs)
+{
+    const QByteArray prefix = player.toLatin1() + ' ';
+    QDeadlineTimer deadline(msecs);
+    for (;;) {
+        readErrors(0);
+        qsizetype end;
+        while ((end = errors_.indexOf('\n', reportsTaken_)) >= 0) {
+            const QString line = QString::fromLocal8Bit(errors_.mid(reportsTaken_, end - reportsTaken_)).trimmed();
+            reportsTaken_ = end + 1;
+            const qsizetype at = line.indexOf(QString::fromLatin1(prefix));
+            if (at < 0)
+                continue;
+            const QString rest = line.mid(at + prefix.size());
+            PlayerReport report;
+            if (rest.startsWith(QStringLiteral("plays "))) {
+                report = {QStringLiteral("plays"), rest.mid(6), {}};
+            } else if (rest.startsWith(QStringLiteral("ends "))) {
+                const QString played = rest.mid(5);
+                const qsizetype space = played.lastIndexOf(u' ');
+                report = {QStringLiteral("ends"), played.left(space), played.mid(space + 1)};
+            } else if (rest.startsWith(QStringLiteral("cannot open "))) {
+                const QString file = rest.mid(12);
+                report = {QStringLiteral("cannot open"), file.left(file.indexOf(QStringLiteral(" - "))), {}};
+            } else {
+                continue;
+            }
+            return report;
+        }
+        if (deadline.hasExpired() || !program_ || program_->state() != QProcess::Running)
+            return {};
+        readErrors(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
 }
 
 QString XSession::run(const QString &tool, const QStringList &arguments, int *exitCode, int msecs)
@@ -140,67 +285,103 @@ QString XSession::run(const QString &tool, const QStringList &arguments, int *ex
 
 QString XSession::waitForWindow(const QString &name, int msecs)
 {
-    QDeadlineTimer deadline(msecs);
-    while (!deadline.hasExpired()) {
-        const QString ids = run(QStringLiteral("xdotool"),
-                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                 QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("$")});
-        if (!ids.isEmpty())
-            return ids.split(u'\n').first();
-        if (program_ && program_->state() == QProcess::NotRunning)
-            return QString();
-        QThread::msleep(100);
-    }
-    return QString();
+    QString found;
+    // A new window shows as a window manager's frame on the root, which wakes the search.
+    waitUntil(
+        xlib_,
+        [&] {
+            const QString ids = run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                     QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("$")});
+            if (!ids.isEmpty())
+                found = ids.split(u'\n').first();
+            return !found.isEmpty() || (program_ && program_->state() == QProcess::NotRunning);
+        },
+        QDeadlineTimer(msecs), 250);
+    return found;
+}
+
+bool XSession::waitForNoWindow(const QString &name, int msecs)
+{
+    return waitUntil(
+        xlib_,
+        [&] {
+            return run(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("$")})
+                .isEmpty();
+        },
+        QDeadlineTimer(msecs), 250);
 }
 
 QRect XSession::geometry(const QString &window)
 {
-    // xwininfo gives the client area's place on the screen; xdotool adds the frame twice.
-    const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    QRect r;
-    for (const QString &line : out.split(u'\n')) {
-        const auto parts = line.trimmed().split(u':');
-        if (parts.size() != 2)
-            continue;
-        const int v = parts[1].trimmed().toInt();
-        if (parts[0] == u"Absolute upper-left X") r.moveLeft(v);
-        else if (parts[0] == u"Absolute upper-left Y") r.moveTop(v);
-        else if (parts[0] == u"Width") r.setWidth(v);
-        else if (parts[0] == u"Height") r.setHeight(v);
-    }
-    return r;
+    // The client area's place on the screen.
+    XWindowAttributes attributes{};
+    const Window id = window.toULong();
+    if (!xlib_ || !id || !XGetWindowAttributes(xlib_, id, &attributes))
+        return {};
+    int left = 0, top = 0;
+    Window child = None;
+    XTranslateCoordinates(xlib_, id, DefaultRootWindow(xlib_), 0, 0, &left, &top, &child);
+    return QRect(left, top, attributes.width, attributes.height);
 }
 
 bool XSession::activate(const QString &window)
 {
-    // Keys typed before the window has the input focus would go elsewhere.
+    // Keys typed before the window has the input focus would go elsewhere. Its focus and
+    // activity change announce themselves (FocusIn on it, _NET_ACTIVE_WINDOW on the root).
+    const Window id = window.toULong();
+    const Window root = DefaultRootWindow(xlib_);
+    XSelectInput(xlib_, id, FocusChangeMask | StructureNotifyMask);
     const auto focused = [&] {
-        return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")}) == window ||
-               run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}) == window;
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(xlib_, &focus, &revert);
+        return focus == id || windowProperty(xlib_, root, "_NET_ACTIVE_WINDOW") == id;
     };
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
+        if (focused())
+            return true;
         run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
-        QThread::msleep(150);
+        if (waitUntil(xlib_, focused, QDeadlineTimer(qMin<qint64>(1000, deadline.remainingTime()))))
+            return true;
         // A busy window manager can let the request pass; the focus is then given directly.
-        if (!focused()) {
-            run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
-            QThread::msleep(150);
-        }
-        if (focused()) {
-            QThread::msleep(300);
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+        if (waitUntil(xlib_, focused, QDeadlineTimer(qMin<qint64>(1000, deadline.remainingTime()))))
+            return true;
+    }
+    return false;
+}
+
+bool XSession::close(const QString &window, const QString &boxShown)
+{
+    const Window id = window.toULong();
+    const auto gone = [&] {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(xlib_, id, &attributes) || attributes.map_state != IsViewable)
+            return true;
+        return !boxShown.isEmpty() && !waitForWindow(boxShown, 0).isEmpty();
+    };
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (!activate(window) || !key(QStringLiteral("alt+F4")))
+            return gone();
+        // The window manager acts on the key once it reaches it; now and then the first one
+        // after a window took the focus is lost on the way, and is sent again.
+        if (waitUntil(xlib_, gone, QDeadlineTimer(10000))) {
+            if (attempt > 1)
+                qInfo("the window closed at the close key's attempt %d", attempt);
             return true;
         }
     }
-    return false;
+    return gone();
 }
 
 bool XSession::key(const QString &keys)
 {
     int code = 1;
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), keys}, &code);
-    QThread::msleep(150);
     return code == 0;
 }
 
@@ -210,36 +391,73 @@ bool XSession::click(int x, int y, int button)
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
                                     QStringLiteral("click"), QString::number(button)},
         &code);
-    QThread::msleep(150);
     return code == 0;
+}
+
+QImage XSession::grab()
+{
+    if (!xlib_)
+        return {};
+    const QSize size = screenSize();
+    XImage *image = XGetImage(xlib_, DefaultRootWindow(xlib_), 0, 0, unsigned(size.width()), unsigned(size.height()),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage shot;
+    if (image->bits_per_pixel == 32)
+        shot = QImage(reinterpret_cast<const uchar *>(image->data), image->width, image->height, image->bytes_per_line,
+                      QImage::Format_RGB32)
+                   .copy();
+    XDestroyImage(image);
+    return shot;
 }
 
 QImage XSession::screenshot(const QString &savePath)
 {
-    const QString path = savePath.isEmpty() ? QDir::temp().filePath(QStringLiteral("tavukki-e2e-%1.png").arg(::getpid()))
-                                            : savePath;
-    int code = 1;
-    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}, &code);
-    QImage image(path);
-    if (savePath.isEmpty())
-        QFile::remove(path);
-    return image;
+    const QImage shot = grab();
+    if (!savePath.isEmpty())
+        shot.save(savePath);
+    return shot;
 }
 
 QImage XSession::waitForScreen(const std::function<bool(const QImage &)> &condition, int msecs)
 {
-    QDeadlineTimer deadline(msecs);
-    QImage shot = screenshot();
-    while ((shot.isNull() || !condition(shot)) && !deadline.hasExpired()) {
-        QTest::qWait(100);
-        shot = screenshot();
-    }
+    QImage shot;
+    bool damaged = true;
+    QElapsedTimer sinceShot;
+    sinceShot.start();
+    waitUntil(
+        xlib_,
+        [&] {
+            // Only a screen drawn on since the last look is looked at again, and now and then
+            // one that no damage report announced.
+            if (!damaged && damage_ && sinceShot.elapsed() < 900)
+                return false;
+            damaged = false;
+            sinceShot.restart();
+            if (damage_) {
+                XDamageSubtract(xlib_, damage_, None, None);
+                XFlush(xlib_);
+            }
+            shot = grab();
+            return !shot.isNull() && condition(shot);
+        },
+        QDeadlineTimer(msecs), damage_ ? 1000 : 100,
+        [&](const XEvent &event) { damaged = damaged || event.type == damageEvent_ + XDamageNotify; });
     return shot;
 }
 
-QString XSession::clipboard()
+QString XSession::shownText(const QString &control)
 {
-    return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    readErrors(0);
+    const QByteArray mark = control.toLatin1() + " shows";
+    const qsizetype at = errors_.lastIndexOf(mark);
+    if (at < 0)
+        return {};
+    const qsizetype end = errors_.indexOf('\n', at);
+    if (end < 0)
+        return {};
+    return QString::fromLocal8Bit(errors_.mid(at + mark.size(), end - at - mark.size())).trimmed();
 }
 
 QString sampleLessonFolder()
@@ -267,23 +485,6 @@ bool copyFolder(const QString &from, const QString &to)
 QList<WordRow> wordRows(const QString &database)
 {
     return wordfile::rows(database);
-}
-
-double wavSeconds(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 44 || !bytes.startsWith("RIFF"))
-        return 0;
-    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
-    const quint32 byteRate = u32(28);
-    for (qsizetype at = 12; at + 8 <= bytes.size(); at += 8 + qsizetype(u32(at + 4)) + (u32(at + 4) & 1)) {
-        if (bytes.mid(at, 4) == "data")
-            return byteRate ? double(u32(at + 4)) / byteRate : 0;
-    }
-    return 0;
 }
 
 double busyShare(const QImage &shot, const QRect &region)
@@ -355,12 +556,11 @@ PrimerRun::PrimerRun(const QByteArray &settings)
     }
     window = x.waitForWindow(QStringLiteral("Win Tavukki"));
     if (window.isEmpty()) {
-        failure = QStringLiteral("no window: ") + QString::fromLocal8Bit(x.program().readAllStandardError());
+        failure = QStringLiteral("no window: ") + x.errors();
         return;
     }
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && x.geometry(window).width() < x.screenSize().width() - 10)
-        QThread::msleep(100);
+    // Maximised once the window manager has made it as wide as the screen.
+    x.waitForScreen([&](const QImage &) { return x.geometry(window).width() >= x.screenSize().width() - 10; }, 10000);
     area = x.geometry(window);
     if (!x.activate(window)) {
         failure = QStringLiteral("the window did not take the focus");
@@ -375,10 +575,7 @@ QString PrimerRun::file(const QString &relative) const
 
 QString PrimerRun::word()
 {
-    x.click(area.right() - 30, area.bottom() - 30);
-    x.key(QStringLiteral("ctrl+a"));
-    x.key(QStringLiteral("ctrl+c"));
-    return x.clipboard();
+    return x.shownText(QStringLiteral("DBEditSana"));
 }
 
 WordRow PrimerRun::rowShown()
@@ -390,14 +587,55 @@ WordRow PrimerRun::rowShown()
     return {};
 }
 
-void PrimerRun::waitForSound(const QString &aani)
+QString PrimerRun::nextSound(int msecs)
 {
-    waitForCue(QStringLiteral("wav/") + aani + QStringLiteral(".wav"));
+    QDeadlineTimer deadline(msecs);
+    for (;;) {
+        const XSession::PlayerReport report = x.nextReport(QStringLiteral("MediaPlayerWav"), int(deadline.remainingTime()));
+        if (report.isEmpty()) {
+            lastSound_ = {};
+            return {};
+        }
+        if (report.what != u"ends") {
+            lastSound_ = report;
+            return lessonName(report.file);
+        }
+    }
 }
 
-void PrimerRun::waitForCue(const QString &fileName)
+bool PrimerRun::soundEnded(int msecs)
 {
-    QTest::qWait(int(wavSeconds(file(fileName)) * 1000) + 1500);
+    if (lastSound_.what == u"cannot open")
+        return true;
+    if (lastSound_.isEmpty())
+        return false;
+    QDeadlineTimer deadline(msecs);
+    for (;;) {
+        const XSession::PlayerReport report = x.nextReport(QStringLiteral("MediaPlayerWav"), int(deadline.remainingTime()));
+        if (report.isEmpty())
+            return false;
+        if (report.what == u"ends") {
+            lastSound_ = report;
+            return true;
+        }
+    }
+}
+
+bool PrimerRun::waitForSound(const QString &aani)
+{
+    return waitForCue(QStringLiteral("wav/") + aani + QStringLiteral(".wav"));
+}
+
+bool PrimerRun::waitForCue(const QString &fileName)
+{
+    QDeadlineTimer deadline(30000);
+    for (;;) {
+        const QString played = nextSound(int(deadline.remainingTime()));
+        if (played.isEmpty())
+            return false;
+        if (played.compare(fileName, Qt::CaseInsensitive) == 0)
+            return lastSound_.what == u"plays" && soundEnded(int(deadline.remainingTime()));
+    }
 }
 
 QRect PrimerRun::upperButtonRegion() const

@@ -1,6 +1,8 @@
 // A real X session for end-to-end tests: Xvfb with the openbox window manager, the real
-// program started in a folder of its own, and xdotool, xclip and ImageMagick to type,
-// read and look at it as a person would.
+// program started in a folder of its own, and xdotool to type and click as a person would.
+// The harness waits on what the program shows: the screen (read from the X server, with
+// its damage reports saying when it changed), and the log on its standard error of what
+// its players play and what its data fields show.
 #pragma once
 
 #include "WordFile.h"
@@ -14,6 +16,8 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+
+struct _XDisplay;
 
 // main() for an end-to-end test: the test measures fonts as the program does, on the
 // offscreen platform of its own; the program runs on the session's display.
@@ -44,6 +48,9 @@ public:
     bool start(const QString &program, const QString &folder, const QStringList &arguments = {},
                const QStringList &environment = {});
     QProcess &program() { return *program_; }
+    // Everything the program has written to its standard error so far. The harness reads the
+    // error channel for the players' reports, so a test reads it here, not from the process.
+    QString errors();
     // Waits for the program to end; its exit code, or -1 on a time-out or a crash.
     int waitForExit(int msecs = 30000);
 
@@ -52,27 +59,53 @@ public:
     QRect geometry(const QString &window);
     bool activate(const QString &window);
 
-    // xdotool's names: "k", "space", "Return", "alt+F4", "adiaeresis".
+    // Closes the window through the window manager (alt+F4), as a person would; whether it
+    // went from the screen, or a box of the name given showed in its place.
+    bool close(const QString &window, const QString &boxShown = QString());
+    // xdotool's names: "k", "space", "Return", "alt+F4", "adiaeresis". Each returns once
+    // the input is sent; what it causes is waited for by what shows.
     bool key(const QString &keys);
     bool click(int x, int y, int button = 1);
     QImage screenshot(const QString &savePath = QString());
-    // Takes screenshots until one meets the condition, for up to msecs; the last one taken.
+    // Takes a screenshot each time the screen has changed until one meets the condition,
+    // for up to msecs; the last one taken.
     QImage waitForScreen(const std::function<bool(const QImage &)> &condition, int msecs = 15000);
-    QString clipboard();
+    // Waits up to msecs until no window of the name is shown; whether none is.
+    bool waitForNoWindow(const QString &name, int msecs = 10000);
+
+    // The text a data field of the program shows now, as it last logged it.
+    QString shownText(const QString &control);
+
+    // A play of a media file as the program's player reports it: "plays", "ends" or
+    // "cannot open", the file as the data names it ("wav\kala.wav"), and for an end how.
+    struct PlayerReport
+    {
+        QString what, file, how;
+        bool isEmpty() const { return what.isEmpty(); }
+    };
+    // The player's next report after those already taken, waiting up to msecs for it; an
+    // empty report when none came.
+    PlayerReport nextReport(const QString &player, int msecs = 30000);
 
     // Runs a helper tool on this display; its standard output.
     QString run(const QString &tool, const QStringList &arguments, int *exitCode = nullptr, int msecs = 20000);
 
 private:
+    void readErrors(int msecs);
+    QImage grab();
+
     std::unique_ptr<QProcess> xvfb_, wm_, program_;
     QString display_, error_;
+    _XDisplay *xlib_ = nullptr;
+    unsigned long damage_ = 0;
+    int damageEvent_ = -1;
+    QByteArray errors_;
+    qsizetype reportsTaken_ = 0;
 };
 
 using wordtable::WordRow;
 // Every row of a word table, in stored order.
 QList<WordRow> wordRows(const QString &database);
-// How long a PCM WAV file plays, from its header; 0 when it is no such file.
-double wavSeconds(const QString &path);
 // The share of a region's pixels that differ from the colour at its top-left corner.
 double busyShare(const QImage &shot, const QRect &region);
 // Whether a region of two screenshots differs.
@@ -96,12 +129,20 @@ public:
 
     QString file(const QString &relative) const;
     QString settingsFile() const { return file(QStringLiteral("TAVUK.INI")); }
-    // The word on show, as the word field holds it (copied through the clipboard).
+    // The word the word field shows.
     QString word();
     WordRow rowShown();
-    // Waits until a word's sound, or a cue file, has had time to play to its end.
-    void waitForSound(const QString &aani);
-    void waitForCue(const QString &fileName);
+
+    // The sound player's reports (MediaPlayerWav), taken in order. nextSound takes them up
+    // to the next play started or file that failed to open, and gives its file as the
+    // lesson names it ("wav/kala.wav", "Kysymys.wav"), or empty when none came within the
+    // time. soundEnded takes them up to the end of that play (at once when it did not
+    // open); whether it came. A key the player would ignore is sent only after the end.
+    QString nextSound(int msecs = 30000);
+    bool soundEnded(int msecs = 30000);
+    // Takes the reports until the word's sound, or a cue file, has played to its end.
+    bool waitForSound(const QString &aani);
+    bool waitForCue(const QString &fileName);
 
     QRect pictureRegion() const { return ::pictureRegion(area); }
     QRect upperButtonRegion() const;
@@ -110,6 +151,9 @@ public:
     XSession x;
     QString window, failure;
     QRect area;
+
+private:
+    XSession::PlayerReport lastSound_;
 };
 
 // Where the set-up made the sample lesson, or empty when it has not been made.

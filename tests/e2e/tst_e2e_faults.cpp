@@ -13,15 +13,14 @@ const QString shots = QStringLiteral(TAVUKKI_SHOTS);
 // The error box, the only window the program names "Tavukki".
 QString errorBox(XSession &x, int msecs)
 {
-    QDeadlineTimer deadline(msecs);
-    while (!deadline.hasExpired()) {
-        const QString ids = x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                              QStringLiteral("--name"), QStringLiteral("^Tavukki$")});
-        if (!ids.isEmpty())
-            return ids.split(u'\n').first();
-        QThread::msleep(100);
-    }
-    return QString();
+    return x.waitForWindow(QStringLiteral("Tavukki"), msecs);
+}
+
+// Whether an error box shows after a key was handled. The box comes up within moments of
+// the fault, while a box that should not come can only be looked for a while: a second.
+bool errorBoxShown(XSession &x)
+{
+    return !x.waitForWindow(QStringLiteral("Tavukki"), 1000).isEmpty();
 }
 
 QByteArray readFile(const QString &path)
@@ -97,7 +96,7 @@ private slots:
         QFETCH(QByteArray, replacement);
         PrimerRun primer;
         QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
-        primer.waitForSound(primer.rowShown().aani);
+        QVERIFY(primer.waitForSound(primer.rowShown().aani));
 
         const QString table = primer.file(QStringLiteral("tavuk.sqlite"));
         const QString kept = table + QStringLiteral(".kept");
@@ -111,20 +110,21 @@ private slots:
         primer.x.screenshot(QDir(shots).filePath(QStringLiteral("faults-table-%1.png").arg(QTest::currentDataTag())));
         QVERIFY(primer.x.activate(box));
         QVERIFY(primer.x.key(QStringLiteral("Return")));
-        QVERIFY2(errorBox(primer.x, 500).isEmpty(), "the error box stays");
+        QVERIFY2(primer.x.waitForNoWindow(QStringLiteral("Tavukki")), "the error box stays");
         QCOMPARE(primer.x.program().state(), QProcess::Running);
 
         QFile::remove(table);
         QVERIFY(QFile::rename(kept, table));
         QVERIFY(primer.x.activate(primer.window));
         QVERIFY(primer.x.key(QStringLiteral("l")));
-        QTest::qWait(1000);
-        QVERIFY2(errorBox(primer.x, 300).isEmpty(), "an error box with the word table back");
+        // The key has been handled once its word's sound starts.
+        QVERIFY2(!primer.nextSound().isEmpty(), "no sound for the L key");
+        QVERIFY2(!errorBoxShown(primer.x), "an error box with the word table back");
         const WordRow row = primer.rowShown();
         QCOMPARE(row.kirjain, QStringLiteral("L"));
-        primer.waitForSound(row.aani);
+        QVERIFY(primer.soundEnded());
         QVERIFY(primer.x.key(QStringLiteral("m")));
-        QTest::qWait(1000);
+        QVERIFY2(!primer.nextSound().isEmpty(), "no sound for the M key");
         QCOMPARE(primer.rowShown().kirjain, QStringLiteral("M"));
     }
 
@@ -143,7 +143,7 @@ private slots:
         WordRow first;
         QTRY_VERIFY_WITH_TIMEOUT(!(first = primer.rowShown()).kirjain.isEmpty(), 15000);
         QCOMPARE(first.kirjain, QStringLiteral("K"));
-        primer.waitForSound(first.aani);
+        QVERIFY(primer.waitForSound(first.aani));
 
         // Every sound, picture and video of the K words, the start-up word's among them.
         int broken = 0;
@@ -168,20 +168,23 @@ private slots:
         QVERIFY(broken > 4);
 
         // The after set of the same word, then another K word, then a word of another letter.
+        // Each key has been handled once the player has tried its word's sound.
         QVERIFY(primer.x.key(QStringLiteral("space")));
-        QTest::qWait(1500);
-        QVERIFY2(errorBox(primer.x, 300).isEmpty(), "a message for a broken media file");
+        QCOMPARE(primer.nextSound(), QStringLiteral("wav/") + first.aani + QStringLiteral(".wav"));
+        QVERIFY2(!errorBoxShown(primer.x), "a message for a broken media file");
         QCOMPARE(primer.word(), first.sana.toUpper());
         QVERIFY(primer.x.key(QStringLiteral("k")));
-        QTest::qWait(1500);
-        const QImage atK = primer.x.screenshot(
-            QDir(shots).filePath(QStringLiteral("faults-media-%1.png").arg(QTest::currentDataTag())));
-        QVERIFY2(errorBox(primer.x, 300).isEmpty(), "a message for a broken media file");
+        QVERIFY2(!primer.nextSound().isEmpty(), "no sound tried for the K key");
+        const QImage atK = primer.x.waitForScreen(
+            [&](const QImage &shot) { return busyShare(shot, primer.upperButtonRegion()) > 0.02; }, 5000);
+        atK.save(QDir(shots).filePath(QStringLiteral("faults-media-%1.png").arg(QTest::currentDataTag())));
+        QVERIFY2(!errorBoxShown(primer.x), "a message for a broken media file");
         QCOMPARE(primer.rowShown().kirjain, QStringLiteral("K"));
         QVERIFY2(busyShare(atK, primer.upperButtonRegion()) > 0.02, "no letter on the button");
 
+        QVERIFY(primer.soundEnded());
         QVERIFY(primer.x.key(QStringLiteral("a")));
-        QTest::qWait(1500);
+        QVERIFY2(!primer.nextSound().isEmpty(), "no sound tried for the A key");
         const WordRow a = primer.rowShown();
         QCOMPARE(a.kirjain, QStringLiteral("A"));
         QCOMPARE(primer.x.program().state(), QProcess::Running);
@@ -195,21 +198,22 @@ private slots:
         ScopedEnv jack("JACK_NO_START_SERVER", "1");
         PrimerRun primer("[Options]\r\nV\xE4lily\xF6nti arpoo=1\r\n[Options 2]\r\nArvottavat=KLMN\r\n");
         QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
-        primer.waitForSound(primer.rowShown().aani);
+        QVERIFY(primer.waitForSound(primer.rowShown().aani));
 
         // The question cue, silent, still ends and leads on to the letter's word.
         QVERIFY(primer.x.key(QStringLiteral("space")));
-        primer.waitForCue(QStringLiteral("Kysymys.wav"));
+        QVERIFY(primer.waitForCue(QStringLiteral("Kysymys.wav")));
         const WordRow asked = primer.rowShown();
         QVERIFY2(QStringLiteral("KLMN").contains(asked.kirjain) && !asked.kirjain.isEmpty(), qPrintable(asked.kirjain));
-        primer.waitForSound(asked.aani);
+        QVERIFY(primer.waitForSound(asked.aani));
 
         // The right answer: the praise cue ends, and the after set shows the picture.
         QVERIFY(primer.x.key(asked.kirjain.toLower()));
-        primer.waitForCue(QStringLiteral("Hyva.wav"));
-        QTest::qWait(500);
-        const QImage praised = primer.x.screenshot(QDir(shots).filePath(QStringLiteral("faults-no-audio.png")));
-        QVERIFY2(errorBox(primer.x, 300).isEmpty(), "an error box without an audio device");
+        QVERIFY(primer.waitForCue(QStringLiteral("Hyva.wav")));
+        const QImage praised = primer.x.waitForScreen(
+            [&](const QImage &shot) { return busyShare(shot, primer.pictureRegion()) > 0.05; }, 10000);
+        praised.save(QDir(shots).filePath(QStringLiteral("faults-no-audio.png")));
+        QVERIFY2(!errorBoxShown(primer.x), "an error box without an audio device");
         QVERIFY2(busyShare(praised, primer.pictureRegion()) > 0.05, "no picture after the right answer");
         QCOMPARE(primer.word(), asked.sana.toUpper());
     }
@@ -223,7 +227,7 @@ private slots:
         if (!locked.ok())
             QSKIP("the file system here cannot make a file immutable (chattr +i)");
 
-        QVERIFY(primer.x.key(QStringLiteral("alt+F4")));
+        QVERIFY(primer.x.close(primer.window, QStringLiteral("Tavukki")));
         const QString box = errorBox(primer.x, 5000);
         QVERIFY2(!box.isEmpty(), "no error box for the failed write");
         primer.x.screenshot(QDir(shots).filePath(QStringLiteral("faults-settings-unwritable.png")));

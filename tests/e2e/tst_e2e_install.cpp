@@ -117,14 +117,12 @@ QString TestE2EInstall::runLauncher(const QString &user, const QStringList &argu
         return QString();
     const QString window = x.waitForWindow(QStringLiteral("Win Tavukki"));
     if (window.isEmpty()) {
-        qWarning("no window: %s", x.program().readAllStandardError().constData());
+        qWarning("no window: %s", qPrintable(x.errors()));
         return QString();
     }
     // The launcher has become the primer; its working folder is the lesson it shows.
     const QString folder = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(x.program().processId())).canonicalFilePath();
-    QDeadlineTimer maximised(10000);
-    while (!maximised.hasExpired() && x.geometry(window).width() < x.screenSize().width() - 10)
-        QTest::qWait(100);
+    x.waitForScreen([&](const QImage &) { return x.geometry(window).width() >= x.screenSize().width() - 10; }, 10000);
     const QRect picture = pictureRegion(x.geometry(window));
     const QImage shot = x.waitForScreen([&](const QImage &s) { return busyShare(s, picture) >= 0.05; });
     shot.save(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("installed.png")));
@@ -132,12 +130,12 @@ QString TestE2EInstall::runLauncher(const QString &user, const QStringList &argu
         qWarning("no picture on show");
         return QString();
     }
-    if (!x.activate(window) || !x.key(QStringLiteral("alt+F4"))) {
+    if (!x.close(window)) {
         qWarning("the window could not be closed");
         return QString();
     }
     if (const int code = x.waitForExit(); code != 0) {
-        qWarning("the primer ended with %d: %s", code, x.program().readAllStandardError().constData());
+        qWarning("the primer ended with %d: %s", code, qPrintable(x.errors()));
         return QString();
     }
     return folder;

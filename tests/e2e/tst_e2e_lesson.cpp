@@ -21,16 +21,19 @@ private slots:
         PrimerRun primer("[Options 1]\r\nKuva 2=0\r\n");
         QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
         // Keys are not taken while the start-up word's sound plays.
-        primer.waitForSound(primer.rowShown().aani);
+        QVERIFY(primer.waitForSound(primer.rowShown().aani));
 
-        // The word is read through keys that reach the window after the letter key.
+        // The letter key's word plays its own sound.
         QVERIFY(primer.x.key(QStringLiteral("k")));
+        const QString kSound = primer.nextSound();
         const WordRow k = primer.rowShown();
         QCOMPARE(k.kirjain, QStringLiteral("K"));
-        primer.waitForSound(k.aani);
+        QCOMPARE(kSound, QStringLiteral("wav/") + k.aani + QStringLiteral(".wav"));
+        QVERIFY(primer.soundEnded());
         const QImage atK = primer.x.screenshot();
 
         QVERIFY(primer.x.key(QStringLiteral("a")));
+        QVERIFY(!primer.nextSound().isEmpty());
         const QRect button = primer.upperButtonRegion();
         const QImage atA = primer.x.waitForScreen([&](const QImage &shot) {
             return regionChanged(atK, shot, button) && busyShare(shot, primer.pictureRegion()) > 0.05;
@@ -41,7 +44,7 @@ private slots:
         QVERIFY(primer.x.geometry(primer.window).isValid());
         QVERIFY2(regionChanged(atK, atA, button), "the letter buttons still show K");
         QVERIFY2(busyShare(atA, primer.pictureRegion()) > 0.05, "the picture panel is empty");
-        primer.waitForSound(a.aani);
+        QVERIFY(primer.soundEnded());
 
         QVERIFY(primer.x.key(QStringLiteral("space")));
         const QImage afterSpace = primer.x.waitForScreen(
@@ -56,17 +59,20 @@ private slots:
         PrimerRun primer("[Options]\r\nV\xE4lily\xF6nti arpoo=1\r\n[Options 2]\r\nArvottavat=KLMN\r\n");
         QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
         // Keys are not taken while the start-up word's sound plays.
-        primer.waitForSound(primer.rowShown().aani);
+        QVERIFY(primer.waitForSound(primer.rowShown().aani));
 
         QVERIFY(primer.x.key(QStringLiteral("space")));
-        primer.waitForCue(QStringLiteral("Kysymys.wav"));
+        QVERIFY(primer.waitForCue(QStringLiteral("Kysymys.wav")));
         const WordRow asked = primer.rowShown();
         QVERIFY2(QStringLiteral("KLMN").contains(asked.kirjain), qPrintable(asked.kirjain));
-        primer.waitForSound(asked.aani);
+        QVERIFY(primer.waitForSound(asked.aani));
         primer.x.screenshot(QDir(shots).filePath(QStringLiteral("quiz-asked.png")));
 
         QVERIFY(primer.x.key(asked.kirjain.toLower()));
-        primer.waitForCue(QStringLiteral("Hyva.wav"));
+        QVERIFY(primer.waitForCue(QStringLiteral("Hyva.wav")));
+        // The after set follows the praise: the word's sound plays again.
+        QVERIFY2(primer.nextSound() == QStringLiteral("wav/") + asked.aani + QStringLiteral(".wav"),
+                 "the word's sound did not follow the praise");
         const QImage praised = primer.x.waitForScreen(
             [&](const QImage &shot) { return busyShare(shot, primer.pictureRegion()) > 0.05; });
         praised.save(QDir(shots).filePath(QStringLiteral("quiz-right-answer.png")));

@@ -118,8 +118,7 @@ private slots:
         const QImage databasePage = x.waitForScreen([&](const QImage &s) { return regionChanged(checked, s, modeBox); });
         QVERIFY2(regionChanged(checked, databasePage, modeBox), "the database page is not back");
 
-        QVERIFY(x.activate(window));
-        QVERIFY(x.key(QStringLiteral("alt+F4")));
+        QVERIFY(x.close(window));
         QCOMPARE(x.waitForExit(), 0);
 
         const QByteArray written = readFile(ini);
@@ -160,7 +159,7 @@ private slots:
         wordfile::exec(database, QStringLiteral("update tavuk set Kuva = 'raskas.wmf' where Kirjain = '%1'").arg(letter.toUpper()),
                        10000);
         // A letter key is not taken while the first word's sound plays.
-        primer.waitForSound(primer.rowShown().aani);
+        QVERIFY(primer.waitForSound(primer.rowShown().aani));
         QVERIFY(primer.x.activate(primer.window));
 
         QVERIFY(primer.x.key(letter));

@@ -63,8 +63,7 @@ private slots:
         QVERIFY(!expected.isEmpty());
         QCOMPARE(primer.word(), expected.toUpper());
 
-        QVERIFY(x.activate(primer.window));
-        QVERIFY(x.key(QStringLiteral("alt+F4")));
+        QVERIFY(x.close(primer.window));
         QCOMPARE(x.waitForExit(), 0);
         QVERIFY(QFile::exists(primer.settingsFile()));
     }
@@ -125,12 +124,12 @@ private slots:
         QVERIFY2(x.ok(), qPrintable(x.error()));
         QVERIFY(x.start(QStringLiteral(TAVUKKI_BINARY), lesson.path()));
         const QString box = x.waitForWindow(QStringLiteral("Application Error"));
-        QVERIFY2(!box.isEmpty(), x.program().readAllStandardError().constData());
+        QVERIFY2(!box.isEmpty(), qPrintable(x.errors()));
         x.screenshot(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("startup-error.png")));
         QVERIFY(x.activate(box));
         QVERIFY(x.key(QStringLiteral("Return")));
         QCOMPARE(x.waitForExit(), 1);
-        const QString err = QString::fromLocal8Bit(x.program().readAllStandardError());
+        const QString err = x.errors();
         QVERIFY2(err.contains(QStringLiteral(
                      "Exception EDatabaseError in module tavukki: Field 'Sana' is not of the expected type.")),
                  qPrintable(err));
