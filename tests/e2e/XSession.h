@@ -60,6 +60,11 @@ public:
     QImage waitForScreen(const std::function<bool(const QImage &)> &condition, int msecs = 15000);
     QString clipboard();
 
+    // Types the keys as key() does and counts the keyboard maps the server announces to
+    // its clients within msecs after; each new map makes the window manager take its key
+    // bindings again.
+    int keymapChangesWhenTyping(const QString &keys, int msecs = 1000);
+
     // Runs a helper tool on this display; its standard output.
     QString run(const QString &tool, const QStringList &arguments, int *exitCode = nullptr, int msecs = 20000);
 
