@@ -94,7 +94,7 @@ XSession::XSession()
             const QString check =
                 run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &code);
             managed = code == 0 && check.contains(u"window id");
-            if (!managed && wm_->state() == QProcess::NotRunning)
+            if (!managed && (wm_->waitForFinished(0) || wm_->state() == QProcess::NotRunning))
                 break;
         }
         if (!managed) {
