@@ -29,6 +29,7 @@ cleanup() {
   mounted=()
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 mountAt() { # mount ARGS... TARGET; TARGET last
   mount "$@"
   mounted+=("${!#}")
@@ -69,8 +70,12 @@ if [ ! -x "$root/usr/bin/git" ]; then
   cleanup
 fi
 
-# A fresh overlay on the root for this run.
-rm -rf "$run"
+# A fresh overlay on the root for this run; never removed while anything is mounted in it.
+if grep -q " $run/" /proc/mounts; then
+  echo "$run still has file systems mounted (an earlier run was killed): unmount them first" >&2
+  exit 1
+fi
+rm -rf --one-file-system "$run"
 mkdir -p "$run/upper" "$run/work" "$merged" "$root.cache/partial"
 mountAt -t overlay overlay -o "lowerdir=$root,upperdir=$run/upper,workdir=$run/work" "$merged"
 mountAt -t proc proc "$merged/proc"
