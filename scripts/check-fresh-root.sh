@@ -92,5 +92,6 @@ echo "== $rev in a fresh Debian 12 ($root), $(nproc) cores: $command"
 start=$(date +%s)
 status=0
 inRoot "$merged" /bin/bash -c "cd /src/tavukki && $command" || status=$?
-echo "== '$command' ended with $status after $(( ($(date +%s) - start) / 60 )) min $(( ($(date +%s) - start) % 60 )) s"
+took=$(($(date +%s) - start))
+echo "== '$command' ended with $status after $((took / 60)) min $((took % 60)) s"
 exit $status
