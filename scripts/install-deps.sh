@@ -31,6 +31,8 @@ packages=(
   libx11-dev libxtst-dev libxdamage-dev pulseaudio pulseaudio-utils
   # fuzz targets
   clang libclang-rt-14-dev
+  # the dynamic loader's symbols, so that the leak suppressions can name its frames
+  libc6-dbg
 )
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -53,5 +55,6 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${SUDO[@]}" apt-get update
-  "${SUDO[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+  # --no-remove: this only adds packages; apt-get stops rather than remove one to make room.
+  "${SUDO[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends --no-remove "${missing[@]}"
 fi

@@ -11,14 +11,18 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
 #include <poll.h>
 #include <unistd.h>
 // Last: Xlib defines names that Qt uses.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -73,6 +77,24 @@ QString lessonName(QString file)
     return file;
 }
 
+// The keyboard maps the server has announced to this client since it last looked.
+int keymapChanges(Display *x, int xkbEvent)
+{
+    int changes = 0;
+    XSync(x, False);
+    while (XPending(x)) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type == MappingNotify) {
+            ++changes;
+        } else if (event.type == xkbEvent) {
+            const int kind = reinterpret_cast<XkbAnyEvent &>(event).xkb_type;
+            changes += kind == XkbNewKeyboardNotify || kind == XkbMapNotify;
+        }
+    }
+    return changes;
+}
+
 } // namespace
 
 XSession::XSession()
@@ -109,41 +131,76 @@ XSession::XSession()
     const QString display = QStringLiteral(":") + QString::fromLatin1(number);
     display_ = display;
 
-    wm_ = std::make_unique<QProcess>();
+    // The window manager owns the screen once it answers for it. On a loaded machine
+    // openbox now and then fails to open the display it is given and ends; it is started
+    // again then, as a session without it would take no alt+F4.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
-    wm_->setProcessEnvironment(env);
-    wm_->start(QStringLiteral("openbox"), {});
-    if (!wm_->waitForStarted(10000)) {
-        error_ = QStringLiteral("openbox did not start");
+    bool managed = false;
+    QByteArray wmErrors;
+    for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
+        wm_ = std::make_unique<QProcess>();
+        wm_->setProcessEnvironment(env);
+        wm_->start(QStringLiteral("openbox"), {});
+        if (!wm_->waitForStarted(10000))
+            continue;
+        for (QDeadlineTimer deadline(10000); !managed && !deadline.hasExpired(); QThread::msleep(100)) {
+            int code = 1;
+            const QString check =
+                run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &code);
+            managed = code == 0 && check.contains(u"window id");
+            if (!managed && (wm_->waitForFinished(0) || wm_->state() == QProcess::NotRunning))
+                break;
+        }
+        if (!managed) {
+            wm_->kill();
+            wm_->waitForFinished(2000);
+            wmErrors += wm_->readAllStandardError();
+        }
+    }
+    if (!managed) {
+        error_ = QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(wmErrors);
         display_.clear();
         return;
     }
-    // The window manager owns the screen once it names itself on the root window; nothing
-    // announces it to a client that was not there before it, so it is looked for.
-    waitUntil(
-        nullptr,
-        [&] {
-            int code = 1;
-            const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &code);
-            return code == 0 && !out.contains(u"not found");
-        },
-        QDeadlineTimer(10000));
-    // openbox names itself before it handles the requests to show a window; a window shown
-    // before then can stay unmapped. One window of our own, seen mapped, shows that it has begun.
+    // openbox names itself on the root window before it handles the requests to show a
+    // window; a window shown before then can stay unmapped. One window of our own, seen
+    // mapped, shows that it has begun, and that it has handled every event before.
     if (Display *x = XOpenDisplay(display.toLatin1().constData())) {
-        const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 8, 8, 0, 0, 0);
-        XSelectInput(x, probe, StructureNotifyMask);
-        XMapWindow(x, probe);
-        XFlush(x);
-        waitUntil(
-            x,
-            [&] {
+        const auto probeShown = [x] {
+            const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 8, 8, 0, 0, 0);
+            XMapWindow(x, probe);
+            XFlush(x);
+            bool shown = false;
+            for (QDeadlineTimer deadline(10000); !shown && !deadline.hasExpired(); QThread::msleep(20)) {
                 XWindowAttributes attributes{};
-                return XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
-            },
-            QDeadlineTimer(10000), 20);
-        XDestroyWindow(x, probe);
+                shown = XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
+            }
+            XDestroyWindow(x, probe);
+            XSync(x, False);
+            return shown;
+        };
+        probeShown();
+        // The first key typed through XTEST makes the server give the core keyboard the map
+        // of XTEST's own device, a new keyboard map to every client: openbox then lets go of
+        // its key bindings and takes them back one by one, and an alt+F4 typed meanwhile
+        // reaches the program instead. Shift is typed here until a press brings no new map,
+        // then a second probe waits until openbox has dealt with the last one.
+        int xkbEvent = 0, xkbError = 0, major = XkbMajorVersion, minor = XkbMinorVersion, opcode = 0;
+        const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+        if (shift && XkbQueryExtension(x, &opcode, &xkbEvent, &xkbError, &major, &minor)) {
+            const unsigned long wanted = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+            XkbSelectEvents(x, XkbUseCoreKbd, wanted, wanted);
+            for (int tries = 0; tries < 10; ++tries) {
+                XTestFakeKeyEvent(x, shift, True, CurrentTime);
+                XTestFakeKeyEvent(x, shift, False, CurrentTime);
+                XSync(x, False);
+                QThread::msleep(50);
+                if (keymapChanges(x, xkbEvent) == 0)
+                    break;
+            }
+            probeShown();
+        }
         XCloseDisplay(x);
     }
 
@@ -410,6 +467,25 @@ QImage XSession::grab()
                    .copy();
     XDestroyImage(image);
     return shot;
+}
+
+int XSession::keymapChangesWhenTyping(const QString &keys, int msecs)
+{
+    Display *x = XOpenDisplay(display_.toLatin1().constData());
+    int xkbEvent = 0, xkbError = 0, major = XkbMajorVersion, minor = XkbMinorVersion, opcode = 0;
+    if (!x || !XkbQueryExtension(x, &opcode, &xkbEvent, &xkbError, &major, &minor)) {
+        if (x)
+            XCloseDisplay(x);
+        return -1;
+    }
+    const unsigned long wanted = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+    XkbSelectEvents(x, XkbUseCoreKbd, wanted, wanted);
+    XSync(x, False);
+    int changes = key(keys) ? 0 : -1;
+    for (QDeadlineTimer deadline(msecs); changes >= 0 && !deadline.hasExpired(); QThread::msleep(20))
+        changes += keymapChanges(x, xkbEvent);
+    XCloseDisplay(x);
+    return changes;
 }
 
 QImage XSession::screenshot(const QString &savePath)

@@ -87,6 +87,11 @@ public:
     // empty report when none came.
     PlayerReport nextReport(const QString &player, int msecs = 30000);
 
+    // Types the keys as key() does and counts the keyboard maps the server announces to
+    // its clients within msecs after; each new map makes the window manager take its key
+    // bindings again.
+    int keymapChangesWhenTyping(const QString &keys, int msecs = 1000);
+
     // Runs a helper tool on this display; its standard output.
     QString run(const QString &tool, const QStringList &arguments, int *exitCode = nullptr, int msecs = 20000);
 

@@ -3,6 +3,7 @@
 // signal, and a word table it cannot use ends it with the error box and exit code 1.
 #include "XSession.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -66,6 +67,57 @@ private slots:
         QVERIFY(x.close(primer.window));
         QCOMPARE(x.waitForExit(), 0);
         QVERIFY(QFile::exists(primer.settingsFile()));
+    }
+
+    // The window manager's bindings hold from the first key on: no key typed in a new
+    // session brings a new keyboard map, which would make openbox let go of alt+F4 while
+    // it takes its bindings back.
+    void firstKeysKeepTheKeyboardMap_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("primerShown");
+        QTest::newRow("a modifier alone") << QStringLiteral("shift") << false;
+        QTest::newRow("the close key") << QStringLiteral("alt+F4") << false;
+        QTest::newRow("a modifier, the primer shown") << QStringLiteral("shift") << true;
+    }
+    void firstKeysKeepTheKeyboardMap()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, primerShown);
+        if (primerShown) {
+            PrimerRun primer;
+            QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+            QCOMPARE(primer.x.keymapChangesWhenTyping(keys), 0);
+        } else {
+            XSession x;
+            QVERIFY2(x.ok(), qPrintable(x.error()));
+            QCOMPARE(x.keymapChangesWhenTyping(keys), 0);
+        }
+    }
+
+    // A window manager that fails to open the display (as openbox now and then does on a
+    // loaded machine) is started again: without one no alt+F4 closes a window.
+    void windowManagerFailingAtFirstIsStartedAgain()
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        QVERIFY(!openbox.isEmpty());
+        QTemporaryDir bin;
+        const QString fake = QDir(bin.path()).filePath(QStringLiteral("openbox"));
+        QFile script(fake);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "if [ ! -e \"$0.failed\" ]; then : > \"$0.failed\"; echo 'cannot open the display' >&2; exit 1; fi\n"
+                     "exec '" + openbox.toLocal8Bit() + "' \"$@\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        XSession x;
+        qputenv("PATH", path);
+        QVERIFY2(x.ok(), qPrintable(x.error()));
+        QVERIFY(QFile::exists(fake + QStringLiteral(".failed")));
+        QVERIFY(x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(u"window id"));
     }
 
     void terminationSignalClosesNormally()
