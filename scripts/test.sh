@@ -26,8 +26,6 @@ echo "== the end-to-end tests on the program as built"
 # back within a second); its figures are printed whether it passes or not.
 ctest --no-tests=error --test-dir "$build" --output-on-failure -L e2e -E '^test_e2e_soak$' --timeout 900 || status=1
 ctest --no-tests=error --test-dir "$build" --verbose -R '^test_e2e_soak$' --timeout 900 || status=1
-# The picture readers' bound on drawing work, at the speed the program runs at.
-ctest --no-tests=error --test-dir "$build" --output-on-failure -R '^test_image$' || status=1
 
 echo "== each benchmark once, on a tiny input"
 ctest --no-tests=error --test-dir "$build" --output-on-failure -L bench || status=1

@@ -3,10 +3,10 @@
 #include "TestMain.h"
 #include "platform/Error.h"
 #include "platform/Image.h"
+#include "platform/WmfReader.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -632,8 +632,10 @@ void TestImage::metafileDrawing()
     QCOMPARE(result.pixelColor(pixel).rgba(), color.rgba());
 }
 
-// Files that ask for far more drawing than a picture needs are refused, quickly, as files
-// that cannot be read; a busy but ordinary picture is still drawn.
+// Files that ask for far more drawing than a picture needs are refused as files that cannot
+// be read, before their drawing goes past the budget; a busy but ordinary picture is still
+// drawn, with half the budget to spare. The work is the reader's own count, in pixels of a
+// plain fill, so the bounds hold on a slow machine too.
 void TestImage::drawingWork_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -696,8 +698,6 @@ void TestImage::drawingWork()
     write("bmp/hyva.bmp", solidBmp(10, 8));
     Picture picture;
     picture.LoadFromFile("bmp\\hyva.bmp");
-    QElapsedTimer timer;
-    timer.start();
     if (refused) {
         QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, picture.LoadFromFile("bmp\\kuva.wmf"));
         QVERIFY(!picture.HasGraphic());
@@ -711,14 +711,17 @@ void TestImage::drawingWork()
         painter.end();
         QCOMPARE(shown.pixelColor(12, 12).alpha(), 255); // inside the first rectangle
     }
-    // A guard against a reader that draws on for minutes, not a measure of speed. The
-    // sanitizer build runs the same work several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr qint64 guardMs = 10000;
-#else
-    constexpr qint64 guardMs = 2000;
-#endif
-    QVERIFY2(timer.elapsed() < guardMs, qPrintable(QString::number(timer.elapsed())));
+
+    const WmfReader reader(content);
+    double work = -1;
+    if (refused)
+        QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, reader.render(&work));
+    else
+        reader.render(&work);
+    const QByteArray share = QByteArray::number(work / WmfReader::drawingBudget, 'f', 3) + " of the budget";
+    QVERIFY2(work > 0 && work <= WmfReader::drawingBudget, share.constData());
+    if (!refused)
+        QVERIFY2(work < WmfReader::drawingBudget / 2, share.constData());
 }
 
 void TestImage::drawsOverItsPanel_data()
