@@ -184,7 +184,13 @@ private slots:
             primer.x.run(QStringLiteral("xclip"),
                          {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
                           QStringLiteral("/dev/null")});
-            primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+            // Ctrl+C in the main window would copy the word shown instead.
+            for (int tries = 0; tries < 20; ++tries) {
+                primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), box});
+                if (primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == box)
+                    break;
+                QTest::qWait(100);
+            }
             primer.x.key(QStringLiteral("ctrl+c"));
             QString text;
             for (int tries = 0; tries < 20 && text.isEmpty(); ++tries) {
@@ -207,14 +213,20 @@ private slots:
         const QStringList namedAtStart = namedWindows();
         input.takeNewWindows();
         // A level that is no number is the one fault the random keys may make: keys that
-        // reach the level fields (through a click that a closing menu took).
+        // reach the level fields (through a click that a closing menu took). The selection
+        // it stops leaves the word query closed, and a later refresh of the query says so.
         const auto unexpectedBoxes = [&] {
             const QRegularExpression levelNoNumber(QStringLiteral("^Tavukki\n'[^\n]*' is not a valid number\\.$"));
+            const QString queryClosed = QStringLiteral("Tavukki\nCannot perform this operation on a closed dataset.");
             QStringList unexpected;
-            for (const QString &text : std::as_const(boxTexts))
-                if (!levelNoNumber.match(text).hasMatch())
+            bool levelFailed = false;
+            for (const QString &text : std::as_const(boxTexts)) {
+                if (levelNoNumber.match(text).hasMatch())
+                    levelFailed = true;
+                else if (!(levelFailed && text == queryClosed))
                     unexpected << (text.isEmpty() ? QStringLiteral("(a box whose text could not be copied)")
                                                   : QString(text).replace(u'\n', QStringLiteral(": ")));
+            }
             return unexpected.isEmpty() ? QString()
                                         : QStringLiteral("%1 unexpected error boxes (seed %2):\n%3")
                                               .arg(unexpected.size())
