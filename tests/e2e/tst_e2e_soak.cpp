@@ -184,19 +184,20 @@ private slots:
             primer.x.run(QStringLiteral("xclip"),
                          {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
                           QStringLiteral("/dev/null")});
-            // Ctrl+C in the main window would copy the word shown instead.
-            for (int tries = 0; tries < 20; ++tries) {
+            // Ctrl+C in the main window would copy the word shown instead. Once keys reach a
+            // level field, every letter makes a box, so reading one must cost little.
+            for (int tries = 0; tries < 40; ++tries) {
                 primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), box});
                 if (primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == box)
                     break;
-                QTest::qWait(100);
+                QTest::qWait(50);
             }
-            primer.x.key(QStringLiteral("ctrl+c"));
+            input.key(QStringLiteral("c"), QStringLiteral("Control_L"));
             QString text;
-            for (int tries = 0; tries < 20 && text.isEmpty(); ++tries) {
+            for (int tries = 0; tries < 100 && text.isEmpty(); ++tries) {
                 text = primer.x.clipboard();
                 if (text.isEmpty())
-                    QTest::qWait(100);
+                    QTest::qWait(20);
             }
             boxTexts << text;
             input.key(QStringLiteral("Return"));
@@ -437,12 +438,17 @@ private slots:
         QVERIFY(comeToRest());
         // The options page; the tabs are clicked again if a late press took the page away.
         const QRect page(layout.page(0, 0), QSize(120, 140));
+        const qsizetype boxesBefore = boxTexts.size();
+        const QImage before = primer.x.screenshot().copy(page);
         input.click(layout.databaseTab());
         QVERIFY(input.ping() >= 0);
         QVERIFY(comeToRest());
         const QImage databasePage = primer.x.screenshot().copy(page);
-        QImage shot;
-        for (int tries = 0; tries < 5; ++tries) {
+        // A level that is no number holds the options page: leaving its field, which only
+        // that page has, shows the level's box again, and the page stays.
+        const bool heldByLevel = boxTexts.size() > boxesBefore && databasePage == before;
+        QImage shot = primer.x.screenshot(shotPath(QStringLiteral("soak-last-options.png")));
+        for (int tries = 0; tries < 5 && !heldByLevel; ++tries) {
             input.click(layout.optionsTab());
             input.moveTo(layout.at(700, 300));
             QVERIFY(input.ping() >= 0);
@@ -451,7 +457,7 @@ private slots:
             if (shot.copy(page) != databasePage)
                 break;
         }
-        QVERIFY2(shot.copy(page) != databasePage, "the options page did not open");
+        QVERIFY2(heldByLevel || shot.copy(page) != databasePage, "the options page did not open");
         QVERIFY2(unexpectedBoxes().isEmpty(), qPrintable(unexpectedBoxes()));
         const QRgb colour = shot.pixel(layout.page(295, 105));
         const auto shownChecked = [&](const Box &box) { return checkedIn(shot, box.indicator(layout)); };
