@@ -4,8 +4,10 @@
 // and prints the ratio, since the machines are shared and noisy. Built with
 // -DTAVUKKI_BENCH=ON and run by hand:
 //   build/bench/bench_lesson [case]        (from the top of the repository, after setup)
+// With TAVUKKI_BENCH_TINY set, every case runs once on small tables and pictures.
 // Start-up and pictures run in child processes of this program, so that each resident
 // memory figure is that of one fresh process.
+#include "BenchSize.h"
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "WindowDriver.h"
@@ -55,9 +57,9 @@ double medianMs(const std::function<void()> &run, int runs, const std::function<
     return times[times.size() / 2];
 }
 
-void report(const char *what, double value, const char *unit, double floor, const char *floorName)
+void report(const QByteArray &what, double value, const char *unit, double floor, const char *floorName)
 {
-    std::printf("  %-58s %9.3f %s   %-26s %9.3f %s   ratio %6.2f\n", what, value, unit, floorName, floor, unit,
+    std::printf("  %-58s %9.3f %s   %-26s %9.3f %s   ratio %6.2f\n", what.constData(), value, unit, floorName, floor, unit,
                 floor > 0 ? value / floor : 0.0);
     std::fflush(stdout);
 }
@@ -277,7 +279,8 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("oneLetter");
         QTest::addColumn<QString>("index");
-        for (int rows : {1000, 10000, 100000})
+        const QList<int> sizes = benchTiny() ? QList<int>{100} : QList<int>{1000, 10000, 100000};
+        for (int rows : sizes)
             for (bool one : {false, true})
                 for (const char *index : {"none", "tool", "Kirjain", "Kirjain, Nro"}) {
                     const QByteArray name = QByteArray::number(rows) + (one ? " rows on K" : " rows over 23 letters") +
@@ -305,7 +308,7 @@ private slots:
         form.seedRandom(1);
         QCOMPARE(form.SelectLetter('k'), qint16(0));
         int touches = 0;
-        const int runs = rows >= 100000 ? 15 : 40;
+        const int runs = benchSize(rows >= 100000 ? 15 : 40, 1);
         const double floor = countFloorMs(file, runs);
         // A key after a write to the file reads it again and finds the rows; a key after the
         // file was only touched, or not changed at all, finds the rows it found before.
@@ -329,6 +332,7 @@ private slots:
     // every word is as long, so that both windows paint as much of the word.
     void keyToWord()
     {
+        const int largeRows = benchSize(100000, 200);
         auto measure = [](int rows) {
             LessonFixture lesson({}, LessonFixture::standardTable());
             QImage picture(400, 300, QImage::Format_RGB888);
@@ -350,14 +354,14 @@ private slots:
                     typeText(&form, (key++ % 2) ? QStringLiteral("b") : QStringLiteral("a"));
                     QCoreApplication::processEvents();
                 },
-                40);
+                benchSize(40, 2));
             resetPictureCache();
             return ms;
         };
         const double small = measure(5);
-        const double large = measure(100000);
+        const double large = measure(largeRows);
         QVERIFY2(small > 0 && large > 0, "the window was not shown");
-        report("key to word, 100000 rows, no index", large, "ms", small, "5-row table");
+        report("key to word, " + QByteArray::number(largeRows) + " rows, no index", large, "ms", small, "5-row table");
     }
 
     void startup()
@@ -370,36 +374,43 @@ private slots:
         copyFolder(sampleLesson(), oneLetter.path());
         // The sample's words repeated to 100,000 rows, with their own media; or all of them
         // on K, the letter the window opens on.
+        const int rows = benchSize(100000, 500);
+        const int children = benchSize(5, 1);
         const QString grow = QStringLiteral(
             "create temporary table sample as select * from %1;"
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
             "insert into %1 select %2 sample.Nro, sample.Sana, sample.Kuva, sample.\"Ääni\" "
-            "from n, sample limit 100000 - (select count(*) from sample)");
+            "from n, sample limit %3 - (select count(*) from sample)");
         auto grown = [&](const QTemporaryDir &dir, bool allOnK) {
             const QString file = QDir(dir.path()).filePath(tableFile);
-            wordfile::exec(file, grow.arg(wordTable, allOnK ? QStringLiteral("'K',") : QStringLiteral("sample.Kirjain,")));
+            wordfile::exec(file, grow.arg(wordTable, allOnK ? QStringLiteral("'K',") : QStringLiteral("sample.Kirjain,"))
+                                     .arg(rows));
             return file;
         };
         const QString table = grown(large, false);
         const QString oneTable = grown(oneLetter, true);
         QVERIFY(!table.isEmpty() && !oneTable.isEmpty());
 
-        const ChildResult small = bestChild({QStringLiteral("startup")}, sample.path(), 5);
-        const ChildResult withIndex = bestChild({QStringLiteral("startup")}, large.path(), 5);
-        const ChildResult allOnK = bestChild({QStringLiteral("startup")}, oneLetter.path(), 5);
+        const ChildResult small = bestChild({QStringLiteral("startup")}, sample.path(), children);
+        const ChildResult withIndex = bestChild({QStringLiteral("startup")}, large.path(), children);
+        const ChildResult allOnK = bestChild({QStringLiteral("startup")}, oneLetter.path(), children);
         dropIndexes(table);
-        const ChildResult bare = bestChild({QStringLiteral("startup")}, large.path(), 5);
+        const ChildResult bare = bestChild({QStringLiteral("startup")}, large.path(), children);
         QVERIFY2(small.ms > 0 && bare.ms > 0 && withIndex.ms > 0 && allOnK.ms > 0, "a child did not start");
-        report("start-up, 100000 rows, tool's index", withIndex.ms, "ms", small.ms, "sample lesson");
-        report("start-up, 100000 rows, no index", bare.ms, "ms", small.ms, "sample lesson");
-        report("start-up, 100000 rows all on K, tool's index", allOnK.ms, "ms", small.ms, "sample lesson");
-        auto memory = [&](const char *what, const ChildResult &r) {
-            std::printf("  %-58s %9.2f MB   %-26s %9.2f MB   above %6.2f MB\n", what, r.rss, "sample lesson",
-                        small.rss, r.rss - small.rss);
+        // "start-up, 100000 rows, tool's index", with the rows of this run.
+        const auto label = [&](const char *what, const char *how) {
+            return QByteArray(what) + ", " + QByteArray::number(rows) + " rows" + how;
         };
-        memory("resident after start-up, 100000 rows, tool's index", withIndex);
-        memory("resident after start-up, 100000 rows, no index", bare);
-        memory("resident after start-up, 100000 rows all on K", allOnK);
+        report(label("start-up", ", tool's index"), withIndex.ms, "ms", small.ms, "sample lesson");
+        report(label("start-up", ", no index"), bare.ms, "ms", small.ms, "sample lesson");
+        report(label("start-up", " all on K, tool's index"), allOnK.ms, "ms", small.ms, "sample lesson");
+        auto memory = [&](const QByteArray &what, const ChildResult &r) {
+            std::printf("  %-58s %9.2f MB   %-26s %9.2f MB   above %6.2f MB\n", what.constData(), r.rss,
+                        "sample lesson", small.rss, r.rss - small.rss);
+        };
+        memory(label("resident after start-up", ", tool's index"), withIndex);
+        memory(label("resident after start-up", ", no index"), bare);
+        memory(label("resident after start-up", " all on K"), allOnK);
     }
 
     void largePicture_data()
@@ -413,17 +424,20 @@ private slots:
         QFETCH(QString, extension);
         LessonFixture lesson({}, QString());
         const QByteArray format = extension == u"jpg" ? "JPEG" : "BMP";
-        QVERIFY(photo(4000, 3000).save(lesson.path(QStringLiteral("bmp/iso.") + extension), format));
+        const QSize side = benchSize(QSize(4000, 3000), QSize(800, 600));
+        const int children = benchSize(5, 1);
+        QVERIFY(photo(side.width(), side.height()).save(lesson.path(QStringLiteral("bmp/iso.") + extension), format));
         QVERIFY(photo(400, 300).save(lesson.path(QStringLiteral("bmp/pieni.") + extension), format));
         const QString large = QStringLiteral("iso.") + extension;
-        const ChildResult shown = bestChild({QStringLiteral("picture"), large}, lesson.path(), 5);
+        const ChildResult shown = bestChild({QStringLiteral("picture"), large}, lesson.path(), children);
         const ChildResult small = bestChild({QStringLiteral("picture"), QStringLiteral("pieni.") + extension},
-                                            lesson.path(), 5);
+                                            lesson.path(), children);
         const ChildResult bare =
-            bestChild({QStringLiteral("bare"), lesson.path(QStringLiteral("bmp/") + large)}, lesson.path(), 5);
+            bestChild({QStringLiteral("bare"), lesson.path(QStringLiteral("bmp/") + large)}, lesson.path(), children);
         QVERIFY2(shown.ms > 0 && small.ms > 0 && bare.ms > 0, "a picture was not shown");
-        const QByteArray what = "4000 x 3000 " + format + " shown";
-        report(what.constData(), shown.ms, "ms", bare.ms, "bare Qt read and scale");
+        const QByteArray what =
+            QByteArray::number(side.width()) + " x " + QByteArray::number(side.height()) + ' ' + format + " shown";
+        report(what, shown.ms, "ms", bare.ms, "bare Qt read and scale");
         std::printf("  %-58s %9.2f MB   %-26s %9.2f MB   above %6.2f MB (peak %.2f MB)\n",
                     QByteArray("resident, " + what).constData(), shown.rss, "400 x 300 picture", small.rss,
                     shown.rss - small.rss, shown.peak);

@@ -2,8 +2,10 @@
 // the close's writes, each against a floor run in the same process on the same file (one
 // QFile::readAll for the reads, one QSaveFile write for the writes); and the mode switch
 // on the window's thread, on a plain settings file, with the disk idle and busy with
-// other writers, against one QSaveFile write of the same file. Ratios are
-// printed, since the machines are shared. Run by hand: build/bench/bench_settings
+// other writers, against one QSaveFile write of the same file. Ratios are printed, since
+// the machines are shared. Run by hand: build/bench/bench_settings (with
+// TAVUKKI_BENCH_TINY set, on a 64 KB file, once).
+#include "BenchSize.h"
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
@@ -25,7 +27,8 @@ namespace {
 QByteArray bigSettingsFile(bool quiz)
 {
     QByteArray bytes;
-    for (int pupil = 0; bytes.size() < 10 * 1024 * 1024; ++pupil)
+    const qsizetype size = benchSize(10 * 1024 * 1024, 64 * 1024);
+    for (int pupil = 0; bytes.size() < size; ++pupil)
         bytes += "[Oppilas " + QByteArray::number(pupil) + "]\r\nNimi=Oppilas numero " + QByteArray::number(pupil)
                  + "\r\nTaso=3\r\nArvottavat=AEIOU\xC4\xD6\r\nViimeksi=2026-12-24 17:00\r\n\r\n";
     bytes += "[Options]\r\nV\xE4lily\xF6nti arpoo=" + QByteArray(quiz ? "1" : "0")
@@ -45,7 +48,7 @@ template<typename F>
 double bestMs(const QByteArray &file, F run)
 {
     double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0, runs = benchSize(3, 1); i < runs; ++i) {
         put(file);
         QElapsedTimer timer;
         timer.start();
@@ -165,7 +168,7 @@ private slots:
     void modeSwitch()
     {
         QFETCH(bool, busyDisk);
-        constexpr int switches = 15;
+        const int switches = benchSize(15, 2);
         LessonFixture lesson;
         TFormTavukki form;
         auto mode = form.findChild<QCheckBox *>(QStringLiteral("CheckBoxValilyontiArpoo"));
@@ -178,7 +181,7 @@ private slots:
         written.close();
 
         const DiskLoad load(busyDisk);
-        QTest::qWait(busyDisk ? 2000 : 0);
+        QTest::qWait(busyDisk ? benchSize(2000, 100) : 0);
         std::vector<double> floors, times;
         for (int i = 0; i < switches; ++i) {
             QElapsedTimer timer;

@@ -3,14 +3,23 @@
 # copy of its seed corpus, so that the run never writes into the repository. A finding
 # stops with the input that shows it; keep that input as a seed once the fault is fixed.
 #   TAVUKKI_FUZZ_SECONDS  seconds for each target (default 30)
-#   TAVUKKI_FUZZ_TARGETS  which targets (default all)
+#   TAVUKKI_FUZZ_TARGETS  which targets (default every tests/fuzz/fuzz_*.cpp)
+#   TAVUKKI_WERROR=ON     compiler warnings fail the build
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVUKKI_FUZZ_BUILD_DIR:-$repo/build-fuzz}
 seconds=${TAVUKKI_FUZZ_SECONDS:-30}
-targets=${TAVUKKI_FUZZ_TARGETS:-"settings integer medianames picture wmf csv wave waveheader"}
+# Every target there, so that a new one runs without being listed, and a renamed one
+# without its corpus fails.
+default=$(cd "$repo/tests/fuzz" && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//' | tr '\n' ' ')
+targets=${TAVUKKI_FUZZ_TARGETS:-$default}
+if [ -z "${targets// /}" ]; then
+  echo "no fuzz targets" >&2
+  exit 1
+fi
 
-CXX=clang++ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVUKKI_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+CXX=clang++ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVUKKI_FUZZ=ON -DBUILD_TESTING=OFF \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR="${TAVUKKI_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzzers
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavukki-fuzz-run-XXXXXX")

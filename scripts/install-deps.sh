@@ -27,6 +27,9 @@ packages=(
   # real-window tests: the X server, its window manager, keys and clicks, and xprop (the
   # tests read the screen and the damage reports through Xlib, libxdamage-dev below)
   xvfb openbox xdotool x11-utils
+  # the soak reads an error box's text through the clipboard; the screenshots and the feel
+  # benchmark's pictures are made with ImageMagick
+  xclip imagemagick
   # the benchmark of the real window: its X probe, and sound caught on a null sink
   libx11-dev libxtst-dev libxdamage-dev pulseaudio pulseaudio-utils
   # fuzz targets

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the primer needs, builds it, and makes the sample lesson in lesson/.
 # The lesson is made again only when its word list or its generator has changed.
+#   TAVUKKI_WERROR=ON  compiler warnings fail the build (CI sets it; see .ci/run)
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVUKKI_BUILD_DIR:-$repo/build}
 
 bash "$repo/scripts/install-deps.sh"
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR="${TAVUKKI_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 lesson=$repo/lesson

@@ -7,11 +7,20 @@
 #   bash bench/feel/run.sh [TRIALS [MEMORY_KEYS]]      (defaults 30 and 1000)
 #
 # TAVUKKI_PRIMER names another primer binary to measure (an older build, say).
+# TAVUKKI_BENCH_TINY makes the defaults 3 and 10, a run of half a minute that only shows
+# that every part still works; its results are not kept.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${TAVUKKI_BUILD_DIR:-$repo/build}
-trials=${1:-30}
-memoryKeys=${2:-1000}
+if [ -n "${TAVUKKI_BENCH_TINY:-}" ] && [ "$TAVUKKI_BENCH_TINY" != 0 ]; then
+  tiny=1
+  trials=${1:-3}
+  memoryKeys=${2:-10}
+else
+  tiny=
+  trials=${1:-30}
+  memoryKeys=${2:-1000}
+fi
 
 targets=(tavukki-words bench_probe bench_floor)
 [ -n "${TAVUKKI_PRIMER:-}" ] || targets+=(tavukki)
@@ -113,5 +122,5 @@ echo "keys: primer ($trials rounds, then $memoryKeys keys for memory) ..." >&2
 echo "keys: floor ..." >&2
 "$probe" keys "$floor" "$lesson" "$work/plan.txt" "$trials" 0 keys "$work/floor.txt" | run floor
 
-cp "$results" "$build/bench/feel-results.txt"
+[ -n "$tiny" ] || cp "$results" "$build/bench/feel-results.txt"
 awk -f "$repo/bench/feel/table.awk" "$results"

@@ -2,9 +2,11 @@
 #include "platform/Application.h"
 #include "platform/Error.h"
 
+#include <QClipboard>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
@@ -54,10 +56,18 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     auto qtTexts = new QTranslator(this);
     if (qtTexts->load(QStringLiteral("qt_fi"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
-    reporter_ = [](const QString &caption, const QString &text) {
-        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-        box.exec();
-    };
+    reporter_ = &Application::showErrorBox;
+}
+
+void Application::showErrorBox(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    // Ctrl+C copies the caption and the text, as a desktop message box does, so that the
+    // message can be passed on as it stands.
+    auto copy = new QShortcut(QKeySequence::Copy, &box);
+    connect(copy, &QShortcut::activated, &box,
+            [&] { QGuiApplication::clipboard()->setText(caption + u'\n' + text); });
+    box.exec();
 }
 
 Application::~Application()

@@ -27,6 +27,9 @@ public:
     // Shows the error box for an error that ended a handler; the program goes on.
     void showException(const std::exception &error);
     void setErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
+    // The reporter the program uses: a modal box with its OK button; Ctrl+C copies the
+    // caption and, on the next lines, the text.
+    static void showErrorBox(const QString &caption, const QString &text);
 
     // The box and the standard-error line for an error while the window is built.
     void showStartupError(const std::exception &error);

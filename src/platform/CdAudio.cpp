@@ -9,6 +9,7 @@
 #include "platform/SoundServer.h"
 
 #include "platform/Error.h"
+#include "platform/Logging.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -215,15 +216,21 @@ public:
         image_ = image;
         CdToc toc;
         cdio_ = openSource(source, image);
+        if (!cdio_)
+            qCWarning(lcCd) << "cannot open" << source;
         if (cdio_) {
             const track_t first = cdio_get_first_track_num(cdio_);
             const track_t count = cdio_get_num_tracks(cdio_);
+            if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK)
+                qCWarning(lcCd) << "no table of contents on" << source;
             if (first != CDIO_INVALID_TRACK && count != CDIO_INVALID_TRACK) {
                 for (int t = first; t < first + count; ++t) {
                     const lsn_t start = cdio_get_track_lsn(cdio_, track_t(t));
                     const lsn_t last = cdio_get_track_last_lsn(cdio_, track_t(t));
-                    if (start == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || last < start)
+                    if (start == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || last < start) {
+                        qCWarning(lcCd) << "track" << t << "has no valid extent on" << source;
                         continue;
+                    }
                     toc.append({t, int(start), int(last), cdio_get_track_format(cdio_, track_t(t)) == TRACK_FORMAT_AUDIO});
                 }
             }
@@ -250,6 +257,7 @@ public:
             readErrors = 0;
             const int16_t *samples = cdio_paranoia_read_limited(paranoia_, paranoiaReport, retriesPerSector);
             if (!samples || (readErrors > 0 && discGone())) {
+                qCWarning(lcCd) << "reading sector" << nextSector_ << (samples ? "failed: the disc has gone" : "failed");
                 close();
                 emit readFailed(generation);
                 return;
@@ -263,7 +271,9 @@ public:
     void eject(quint64 generation, const QString &drive)
     {
         close();
-        cdio_eject_media_drive(QFile::encodeName(drive).constData());
+        if (const driver_return_code_t result = cdio_eject_media_drive(QFile::encodeName(drive).constData());
+            result != DRIVER_OP_SUCCESS)
+            qCWarning(lcCd) << "cannot eject" << drive << "(libcdio code" << int(result) << ")";
         emit ejected(generation);
     }
 
@@ -279,9 +289,12 @@ private:
         if (!cdio_)
             return false;
         drive_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
-        if (!drive_)
+        if (!drive_) {
+            qCWarning(lcCd) << "the drive cannot read audio";
             return false;
+        }
         if (cdio_cddap_open(drive_) != 0) {
+            qCWarning(lcCd) << "the drive's audio cannot be opened";
             cdio_cddap_close_no_free_cdio(drive_);
             drive_ = nullptr;
             return false;

@@ -21,10 +21,6 @@ constexpr int placeableHeaderSize = 22;
 constexpr int standardHeaderSize = 18;
 constexpr int recordHeaderSize = 6;
 
-// What one metafile may cost to draw, counted in pixels of a plain fill (see Player::charge):
-// about half a second here. Clip art costs a small share of it; a file that asks for more
-// is refused rather than keeping the window's thread for minutes.
-constexpr double drawingBudget = 1.2e9;
 // Every record costs a little even when it draws nothing.
 constexpr double recordCost = 64;
 // A fill through a hatch or pattern costs about eight plain fills per pixel; so does a
@@ -201,9 +197,9 @@ struct DcState
 class Player
 {
 public:
-    Player(const QByteArray &data, QImage &canvas, int objectCount, QRectF window)
+    Player(const QByteArray &data, QImage &canvas, int objectCount, QRectF window, double &spent)
         : data_(data.constData(), data.size()), canvas_(canvas), painter_(&canvas),
-          objects_(objectCount)
+          objects_(objectCount), spent_(spent)
     {
         painter_.setRenderHint(QPainter::Antialiasing);
         painter_.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -480,9 +476,9 @@ private:
     // the edges of its outline cross, which is what the rasterizer's time follows.
     void charge(double cost)
     {
-        spent_ += cost;
-        if (!(spent_ <= drawingBudget))
+        if (!(spent_ + cost <= WmfReader::drawingBudget))
             fail(QStringLiteral("it asks for more drawing than a picture may take"));
+        spent_ += cost;
     }
 
     double areaOnCanvas(const QRectF &logical, double grow = 0) const
@@ -656,7 +652,7 @@ private:
     std::vector<GdiObject> objects_;
     DcState state_;
     std::vector<DcState> saved_;
-    double spent_ = 0;
+    double &spent_; // the work of the steps drawn so far
 };
 
 } // namespace
@@ -725,7 +721,7 @@ WmfReader::WmfReader(QByteArray data) : data_(std::move(data))
         fail(QStringLiteral("%1 x %2 pixels is too large").arg(size_.width()).arg(size_.height()));
 }
 
-QImage WmfReader::render() const
+QImage WmfReader::render(double *work) const
 {
     // Drawn no larger than a screen shows it: the cost of every fill follows the canvas.
     QSize canvasSize = size_;
@@ -735,11 +731,18 @@ QImage WmfReader::render() const
     if (canvas.isNull())
         fail(QStringLiteral("no memory for %1 x %2 pixels").arg(canvasSize.width()).arg(canvasSize.height()));
     canvas.fill(Qt::transparent);
-    {
+    double spent = 0;
+    try {
         const QRectF window = placeable_ ? bounds_ : QRectF(QPointF(0, 0), QSizeF(size_));
-        Player player(data_, canvas, objectCount_, window);
+        Player player(data_, canvas, objectCount_, window, spent);
         for (const Record &record : records_)
             player.play(record);
+    } catch (...) {
+        if (work)
+            *work = spent;
+        throw;
     }
+    if (work)
+        *work = spent;
     return canvas;
 }

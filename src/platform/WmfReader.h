@@ -17,6 +17,10 @@ public:
     static constexpr int maxRecords = 200000;
     // A larger picture is drawn smaller and stretched when shown.
     static constexpr int maxCanvasSide = 2048;
+    // What one metafile may cost to draw, counted in pixels of a plain fill: about half a
+    // second here. Clip art costs a small share of it; a file that asks for more is refused
+    // rather than keeping the window's thread for minutes.
+    static constexpr double drawingBudget = 1.2e9;
 
     // Checks the headers and the record structure; throws EInvalidGraphic.
     explicit WmfReader(QByteArray data);
@@ -26,8 +30,10 @@ public:
 
     // Plays the records into a transparent image of size(), scaled down to fit within
     // maxCanvasSide when larger. Throws EInvalidGraphic on a record that does not hold what
-    // it claims, and on a file whose drawing would take more than a picture may take.
-    QImage render() const;
+    // it claims, and on a file whose drawing would take more than a picture may take, before
+    // the step that would go past the budget. Work, when given, receives the work of the
+    // steps drawn, in the budget's units, also when the file is refused.
+    QImage render(double *work = nullptr) const;
 
     struct Record
     {

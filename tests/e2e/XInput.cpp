@@ -143,6 +143,8 @@ int XInput::awaitPing(int timeoutMs)
         while (XPending(display_)) {
             XEvent reply;
             XNextEvent(display_, &reply);
+            if (reply.type == CreateNotify && !reply.xcreatewindow.override_redirect)
+                ++newWindows_;
             if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
                 Atom(reply.xclient.data.l[0]) == pingAtom && reply.xclient.data.l[1] == stamp)
                 return int(sent_.elapsed());

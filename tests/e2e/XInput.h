@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPoint>
 #include <QString>
+#include <utility>
 
 struct _XDisplay;
 
@@ -33,6 +34,9 @@ public:
     int ping(int timeoutMs = 1000);
     // Keeps waiting for the last ping's answer; the milliseconds since it was sent, or -1.
     int awaitPing(int timeoutMs);
+    // How many top-level windows (menus and other popups aside) were made since the last
+    // call, as seen up to the last ping's answer: a box or a dialog may have opened.
+    int takeNewWindows() { return std::exchange(newWindows_, 0); }
 
 private:
     unsigned keycodeFor(const QString &name);
@@ -44,4 +48,5 @@ private:
     QElapsedTimer sent_;
     int spare_ = 0; // the next key code with no symbol, borrowed for keys the keymap lacks
     QHash<QString, unsigned> borrowed_;
+    int newWindows_ = 0;
 };

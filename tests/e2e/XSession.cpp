@@ -488,6 +488,11 @@ int XSession::keymapChangesWhenTyping(const QString &keys, int msecs)
     return changes;
 }
 
+QString XSession::clipboard()
+{
+    return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+}
+
 QImage XSession::screenshot(const QString &savePath)
 {
     const QImage shot = grab();

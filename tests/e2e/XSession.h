@@ -70,6 +70,8 @@ public:
     // Takes a screenshot each time the screen has changed until one meets the condition,
     // for up to msecs; the last one taken.
     QImage waitForScreen(const std::function<bool(const QImage &)> &condition, int msecs = 15000);
+    // The clipboard's text (through xclip), for what the program copies on request.
+    QString clipboard();
     // Waits up to msecs until no window of the name is shown; whether none is.
     bool waitForNoWindow(const QString &name, int msecs = 10000);
 

@@ -3,13 +3,15 @@
 // dismissed, mode switches and option changes, at full speed on the sample lesson (short
 // sounds, pictures and videos) for TAVUKKI_SOAK_SECONDS. After every step the window must
 // answer the window manager's ping within a second; resident memory must level off after
-// the warm-up; and the settings file written at close must hold the mode, the option boxes
-// and the colour that the window showed last.
+// the warm-up; the only error box may be the one for a level that is no number; and the
+// settings file written at close must hold the mode, the option boxes and the colour that
+// the window showed last.
 #include "XInput.h"
 #include "XSession.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -167,17 +169,90 @@ private slots:
             QTest::qWait(500);
             layout.area = primer.x.geometry(primer.window);
         };
-        // The program's error box, titled with the program's name.
+        // The program's error box, titled with the program's name: its window, or empty.
         const auto errorBoxShown = [&] {
-            return !primer.x
-                        .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                         QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
-                        .isEmpty();
+            return primer.x
+                .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
+                .section(u'\n', 0, 0);
+        };
+        // Each box is read before it is answered: Ctrl+C copies its caption and text. The
+        // clipboard is emptied first, so that a box that copies nothing is not taken for the
+        // one before it.
+        QStringList boxTexts;
+        const auto answerErrorBox = [&](const QString &box) {
+            primer.x.run(QStringLiteral("xclip"),
+                         {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
+                          QStringLiteral("/dev/null")});
+            // Ctrl+C in the main window would copy the word shown instead. Once keys reach a
+            // level field, every letter makes a box, so reading one must cost little.
+            for (int tries = 0; tries < 40; ++tries) {
+                primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), box});
+                if (primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == box)
+                    break;
+                QTest::qWait(50);
+            }
+            input.key(QStringLiteral("c"), QStringLiteral("Control_L"));
+            QString text;
+            for (int tries = 0; tries < 100 && text.isEmpty(); ++tries) {
+                text = primer.x.clipboard();
+                if (text.isEmpty())
+                    QTest::qWait(20);
+            }
+            boxTexts << text;
+            input.key(QStringLiteral("Return"));
+        };
+        // After a step that made a window: the error box it opened, if any. Its window is
+        // named at once and shown once the window manager has mapped it; a hidden window of
+        // the same name is there from the start.
+        const auto namedWindows = [&] {
+            return primer.x
+                .run(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
+                .split(u'\n', Qt::SkipEmptyParts);
+        };
+        const QStringList namedAtStart = namedWindows();
+        input.takeNewWindows();
+        // A level that is no number is the one fault the random keys may make: keys that
+        // reach the level fields (through a click that a closing menu took). The selection
+        // it stops leaves the word query closed, and a later refresh of the query says so.
+        const auto unexpectedBoxes = [&] {
+            const QRegularExpression levelNoNumber(QStringLiteral("^Tavukki\n'[^\n]*' is not a valid number\\.$"));
+            const QString queryClosed = QStringLiteral("Tavukki\nCannot perform this operation on a closed dataset.");
+            QStringList unexpected;
+            bool levelFailed = false;
+            for (const QString &text : std::as_const(boxTexts)) {
+                if (levelNoNumber.match(text).hasMatch())
+                    levelFailed = true;
+                else if (!(levelFailed && text == queryClosed))
+                    unexpected << (text.isEmpty() ? QStringLiteral("(a box whose text could not be copied)")
+                                                  : QString(text).replace(u'\n', QStringLiteral(": ")));
+            }
+            return unexpected.isEmpty() ? QString()
+                                        : QStringLiteral("%1 unexpected error boxes (seed %2):\n%3")
+                                              .arg(unexpected.size())
+                                              .arg(seed)
+                                              .arg(unexpected.join(u'\n'));
+        };
+        const auto newErrorBox = [&] {
+            if (input.takeNewWindows() == 0)
+                return QString();
+            for (int tries = 0; tries < 40; ++tries) {
+                if (const QString box = errorBoxShown(); !box.isEmpty())
+                    return box;
+                QStringList named = namedWindows();
+                for (const QString &window : namedAtStart)
+                    named.removeAll(window);
+                if (named.isEmpty())
+                    return QString();
+                QTest::qWait(50);
+            }
+            return QString();
         };
         QMap<QString, int> done;
         QList<int> pings;
         QList<QPair<int, qint64>> memory; // seconds, kilobytes
-        int events = 0, worstPing = 0, errorBoxes = 0;
+        int events = 0, worstPing = 0;
         QString worstStep;
         QString last;
         QByteArray warnings;
@@ -212,6 +287,8 @@ private slots:
                                          layout.at(20 + pick(700), 353 + 20 + pick(180))};
                 input.click(places[pick(3)], 3);
                 input.ping();
+                if (const QString box = newErrorBox(); !box.isEmpty())
+                    answerErrorBox(box);
                 input.key(QStringLiteral("Escape"));
                 count(QStringLiteral("right clicks dismissed"), 2);
             } else if (what < 91) {
@@ -252,6 +329,9 @@ private slots:
                                      .arg(probeLimit)));
             }
             pings << answer;
+            // Read before a later key can answer it.
+            if (const QString box = newErrorBox(); !box.isEmpty())
+                answerErrorBox(box);
             if (answer > worstPing) {
                 worstPing = answer;
                 worstStep = QStringLiteral("step %1, %2").arg(step).arg(last);
@@ -262,10 +342,9 @@ private slots:
                 memory.append({int(clock.elapsed() / 1000), residentKb(pid)});
                 nextSample += qMax(1000, seconds * 100);
                 // An error box waits for its OK; the last one is kept as a picture.
-                if (errorBoxShown()) {
-                    ++errorBoxes;
+                if (const QString box = errorBoxShown(); !box.isEmpty()) {
                     primer.x.screenshot(shotPath(QStringLiteral("soak-error-box.png")));
-                    input.key(QStringLiteral("Return"));
+                    answerErrorBox(box);
                 }
             }
         }
@@ -294,8 +373,9 @@ private slots:
         // closing menu took) make a level that is no number, and its error box; the primer
         // goes on after it, which the pings show.
         qInfo().noquote() << QStringLiteral("error boxes dismissed: %1; window put back in place: %2")
-                                 .arg(errorBoxes)
+                                 .arg(boxTexts.size())
                                  .arg(windowRestored);
+        QVERIFY2(unexpectedBoxes().isEmpty(), qPrintable(unexpectedBoxes()));
 
 #if !defined(__SANITIZE_ADDRESS__)
         // Past the warm-up, the sample at two thirds of the run and the last one.
@@ -336,9 +416,10 @@ private slots:
                 if (const QStringList others = otherWindows(); !others.isEmpty()) {
                     // The key goes to the window with the focus, which a dialog need not have.
                     primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), others.last()});
-                    const bool errorBox = errorBoxShown();
-                    errorBoxes += errorBox;
-                    input.key(errorBox ? QStringLiteral("Return") : QStringLiteral("Escape"));
+                    if (const QString box = errorBoxShown(); !box.isEmpty())
+                        answerErrorBox(box);
+                    else
+                        input.key(QStringLiteral("Escape"));
                     previous = QImage();
                     QTest::qWait(300);
                     continue;
@@ -357,12 +438,17 @@ private slots:
         QVERIFY(comeToRest());
         // The options page; the tabs are clicked again if a late press took the page away.
         const QRect page(layout.page(0, 0), QSize(120, 140));
+        const qsizetype boxesBefore = boxTexts.size();
+        const QImage before = primer.x.screenshot().copy(page);
         input.click(layout.databaseTab());
         QVERIFY(input.ping() >= 0);
         QVERIFY(comeToRest());
         const QImage databasePage = primer.x.screenshot().copy(page);
-        QImage shot;
-        for (int tries = 0; tries < 5; ++tries) {
+        // A level that is no number holds the options page: leaving its field, which only
+        // that page has, shows the level's box again, and the page stays.
+        const bool heldByLevel = boxTexts.size() > boxesBefore && databasePage == before;
+        QImage shot = primer.x.screenshot(shotPath(QStringLiteral("soak-last-options.png")));
+        for (int tries = 0; tries < 5 && !heldByLevel; ++tries) {
             input.click(layout.optionsTab());
             input.moveTo(layout.at(700, 300));
             QVERIFY(input.ping() >= 0);
@@ -371,7 +457,8 @@ private slots:
             if (shot.copy(page) != databasePage)
                 break;
         }
-        QVERIFY2(shot.copy(page) != databasePage, "the options page did not open");
+        QVERIFY2(heldByLevel || shot.copy(page) != databasePage, "the options page did not open");
+        QVERIFY2(unexpectedBoxes().isEmpty(), qPrintable(unexpectedBoxes()));
         const QRgb colour = shot.pixel(layout.page(295, 105));
         const auto shownChecked = [&](const Box &box) { return checkedIn(shot, box.indicator(layout)); };
         const bool quiz = shownChecked(modeBox);

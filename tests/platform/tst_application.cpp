@@ -1,6 +1,7 @@
 // The application object: an error that escapes a handler is shown in the error box and
 // the program goes on; a change made from code gets its handler's error back; a failed
-// start-up names the error's class and the program; Qt's own dialogs speak Finnish.
+// start-up names the error's class and the program; the box's text can be copied; Qt's own
+// dialogs speak Finnish.
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
@@ -8,12 +9,14 @@
 #include "platform/Error.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 class TestApplication : public QObject
 {
@@ -95,6 +98,29 @@ private slots:
         typeText(&form, QStringLiteral("a"));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("DBEditSana"))->text(), QStringLiteral("AUTO"));
+    }
+
+    // The real box, answered from inside its own loop: Ctrl+C, then Enter for its OK.
+    void errorBoxCopiesItsText()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            box->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Return);
+            answered = true;
+        });
+        QTimer::singleShot(5000, this, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        Application::showErrorBox(QStringLiteral("Tavukki"), QStringLiteral("'x' is not a valid number."));
+        QVERIFY(answered);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Tavukki\n'x' is not a valid number."));
     }
 
     // Run with an English locale: the program's own language decides, not the user's.

@@ -1,0 +1,17 @@
+// The benchmarks' two sizes: the full one for a run by hand, and a tiny one (with
+// TAVUKKI_BENCH_TINY set) that the test command runs so that every case keeps working.
+#pragma once
+
+#include <QtGlobal>
+
+inline bool benchTiny()
+{
+    return qEnvironmentVariableIntValue("TAVUKKI_BENCH_TINY") != 0;
+}
+
+// The full figure, or the tiny one in a tiny run.
+template<typename T>
+T benchSize(T full, T tiny)
+{
+    return benchTiny() ? tiny : full;
+}
