@@ -37,7 +37,9 @@ cmake -S "$repo" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DTAVUKKI_ASAN=ON \
 cmake --build "$asan" -j"$jobs"
 # Deep stacks, so that the suppressions can name the library frames of a leak. The install
 # test installs the build it belongs to; it ran on the program as built above.
-export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0
+# intercept_tls_get_addr=0: with it on, the leak check of GCC 12's runtime now and then
+# crashes in its own tracer at exit ("Tracer caught signal 11") and fails a passing test.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --no-tests=error --test-dir "$asan" --output-on-failure -j"$testJobs" --timeout 1200 -E '^(test_e2e_install|test_e2e_soak)$' || status=1
