@@ -3,14 +3,12 @@
 #include "app/TFormTavukki.h"
 #include "platform/Application.h"
 #include "platform/MediaPlayer.h"
-#include "platform/SoundServer.h"
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
     selectMediaBackend();
-    soundserver::connectEarly();
     Application app(argc, argv);
     std::unique_ptr<TFormTavukki> form;
     try {

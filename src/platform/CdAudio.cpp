@@ -6,7 +6,6 @@
 // ahead of the output; every command and report carries a generation number, so that
 // anything the reader finishes after a stop, a skip or an eject is dropped on arrival.
 #include "platform/CdAudio.h"
-#include "platform/SoundServer.h"
 
 #include "platform/Error.h"
 #include "platform/Logging.h"
@@ -194,7 +193,6 @@ qint64 ClockedOutput::queued()
 
 std::unique_ptr<CdOutput> speakerOutput()
 {
-    soundserver::await();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return std::make_unique<ClockedOutput>();

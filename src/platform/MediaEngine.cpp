@@ -1,7 +1,6 @@
 // The general media player on a thread of its own; see MediaEngine.h.
 #include "platform/MediaEngine.h"
 #include "platform/Logging.h"
-#include "platform/SoundServer.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -167,8 +166,6 @@ Worker *workerOf(QObject *worker)
 
 MediaEngine::MediaEngine() : thread_(std::make_unique<QThread>()), link_(std::make_shared<Link>())
 {
-    // The player's audio output asks for the sound devices on the engine's thread.
-    soundserver::await();
     link_->engine = this;
     thread_->setObjectName(QStringLiteral("media"));
     connect(thread_.get(), &QThread::finished, this, [this] {

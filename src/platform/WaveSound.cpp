@@ -10,7 +10,6 @@
 // (and so what a stop lets play out) to about one buffer. With no device (no PulseAudio
 // server, as on the build machines) the same bytes are paced by a clock instead.
 #include "platform/WaveSound.h"
-#include "platform/SoundServer.h"
 
 #include "platform/Logging.h"
 
@@ -331,7 +330,6 @@ void WaveOutput::open(const QAudioFormat &format)
     run_.invalidate();
     clocked_ = true;
 
-    soundserver::await();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return;
