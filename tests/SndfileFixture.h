@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <sndfile.h>
@@ -96,6 +97,26 @@ inline QByteArray waveBytes(const Encoding &e, double seconds)
     sf_close(file);
     FIXTURE_COMPARE(written, frames);
     return memory.bytes;
+}
+
+// One file of each encoding the quick path decodes, each at a rate and channel count of its
+// own, for tables of cases that play them all.
+inline const std::vector<std::pair<const char *, Encoding>> &everyEncoding()
+{
+    static const std::vector<std::pair<const char *, Encoding>> encodings = {
+        {"8-bit PCM", {SF_FORMAT_PCM_U8, 1, 8000}},
+        {"16-bit PCM, stereo, 44.1 kHz", {SF_FORMAT_PCM_16, 2, 44100}},
+        {"24-bit PCM", {SF_FORMAT_PCM_24, 1, 48000}},
+        {"32-bit PCM, 3 channels", {SF_FORMAT_PCM_32, 3, 22050}},
+        {"32-bit float", {SF_FORMAT_FLOAT, 2, 32000}},
+        {"64-bit float", {SF_FORMAT_DOUBLE, 1, 11025}},
+        {"IMA ADPCM", {SF_FORMAT_IMA_ADPCM, 1, 22050}},
+        {"MS ADPCM, stereo", {SF_FORMAT_MS_ADPCM, 2, 11025}},
+        {"GSM 6.10", {SF_FORMAT_GSM610, 1, 8000}},
+        {"mu-law", {SF_FORMAT_ULAW, 1, 8000}},
+        {"a-law", {SF_FORMAT_ALAW, 1, 8000}},
+    };
+    return encodings;
 }
 
 } // namespace sndfilefixture

@@ -251,20 +251,8 @@ void TestMediaPlayer::waveEncodings_data()
 {
     QTest::addColumn<QByteArray>("file");
 
-    const auto row = [](const char *name, sndfilefixture::Encoding e) {
-        QTest::newRow(name) << sndfilefixture::waveBytes(e, 0.8);
-    };
-    row("8-bit PCM", {SF_FORMAT_PCM_U8, 1, 8000});
-    row("16-bit PCM, stereo, 44.1 kHz", {SF_FORMAT_PCM_16, 2, 44100});
-    row("24-bit PCM", {SF_FORMAT_PCM_24, 1, 48000});
-    row("32-bit PCM, 3 channels", {SF_FORMAT_PCM_32, 3, 22050});
-    row("32-bit float", {SF_FORMAT_FLOAT, 2, 32000});
-    row("64-bit float", {SF_FORMAT_DOUBLE, 1, 11025});
-    row("IMA ADPCM", {SF_FORMAT_IMA_ADPCM, 1, 22050});
-    row("MS ADPCM", {SF_FORMAT_MS_ADPCM, 2, 11025});
-    row("GSM 6.10", {SF_FORMAT_GSM610, 1, 8000});
-    row("mu-law", {SF_FORMAT_ULAW, 1, 8000});
-    row("a-law", {SF_FORMAT_ALAW, 1, 8000});
+    for (const auto &[name, encoding] : sndfilefixture::everyEncoding())
+        QTest::newRow(name) << sndfilefixture::waveBytes(encoding, 0.8);
     QTest::newRow("extensible header, 16-bit PCM") << mediafixture::waveBytes({1, 16, 2, 48000, true}, 0.8);
 }
 
