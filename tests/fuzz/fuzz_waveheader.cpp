@@ -4,34 +4,8 @@
 // the same file cut off there, or with other data behind it, gets the same verdict.
 #include "FuzzSupport.h"
 
+#include "WatchedBuffer.h"
 #include "platform/WaveSound.h"
-
-#include <QBuffer>
-
-namespace {
-
-// A buffer that remembers how far into the file anything was read.
-class WatchedBuffer : public QBuffer
-{
-public:
-    explicit WatchedBuffer(const QByteArray &bytes)
-    {
-        setData(bytes);
-        open(QIODevice::ReadOnly);
-    }
-    qint64 furthest = 0;
-
-protected:
-    qint64 readData(char *data, qint64 size) override
-    {
-        const qint64 done = QBuffer::readData(data, size);
-        if (done > 0)
-            furthest = std::max(furthest, pos() + done);
-        return done;
-    }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

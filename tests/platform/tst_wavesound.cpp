@@ -6,6 +6,7 @@
 #include "SndfileFixture.h"
 #include "TestMain.h"
 
+#include "WatchedBuffer.h"
 #include "platform/WaveSound.h"
 
 #include <QBuffer>
@@ -22,27 +23,6 @@ Q_DECLARE_METATYPE(QAudioFormat::SampleFormat)
 namespace {
 
 using sndfilefixture::Encoding;
-
-// A buffer that remembers how far into the file anything was read.
-class WatchedBuffer : public QBuffer
-{
-public:
-    explicit WatchedBuffer(const QByteArray &bytes)
-    {
-        setData(bytes);
-        open(QIODevice::ReadOnly);
-    }
-    qint64 furthest = 0;
-
-protected:
-    qint64 readData(char *data, qint64 size) override
-    {
-        const qint64 done = QBuffer::readData(data, size);
-        if (done > 0)
-            furthest = std::max(furthest, pos() + done);
-        return done;
-    }
-};
 
 double sampleAt(const WaveSound &sound, qint64 index)
 {
