@@ -20,6 +20,27 @@
 #include <QSignalSpy>
 #include <QStyleOptionHeader>
 
+namespace {
+
+// A grid over the word query of the letter K, shown at a small size; the test opens the query.
+struct LetterGrid
+{
+    LetterGrid()
+    {
+        wordtable::declareFields(query);
+        wordtable::setLetterQuery(query, QStringLiteral("K"));
+        source.setDataSet(&query);
+        grid.setDataSource(&source);
+        grid.resize(200, 150);
+        grid.show();
+    }
+    Query query;
+    DataSource source;
+    DBGrid grid{nullptr};
+};
+
+} // namespace
+
 class TestControls : public QObject
 {
     Q_OBJECT
@@ -197,15 +218,10 @@ private slots:
     void gridFollowsTheQuery()
     {
         LessonFixture lesson({{"K", 1, "kala", "", ""}, {"K", 2, "kissa", "", ""}, {"K", 3, "kukko", "", ""}});
-        Query query;
-        wordtable::declareFields(query);
-        wordtable::setLetterQuery(query, QStringLiteral("K"));
-        DataSource source;
-        source.setDataSet(&query);
-        DBGrid grid(nullptr);
-        grid.setDataSource(&source);
-        grid.resize(200, 150);
-        grid.show();
+        LetterGrid view;
+        Query &query = view.query;
+        DataSource &source = view.source;
+        DBGrid &grid = view.grid;
         query.Open();
         QCOMPARE(grid.model()->rowCount(), 3);
         QSignalSpy changes(&source, &DataSource::DataChange);
@@ -231,15 +247,9 @@ private slots:
         LessonFixture lesson;
         lesson.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < 499) "
                                    "insert into tavuk select 'K', 1, 'w' || i, '', '' from n"));
-        Query query;
-        wordtable::declareFields(query);
-        wordtable::setLetterQuery(query, QStringLiteral("K"));
-        DataSource source;
-        source.setDataSet(&query);
-        DBGrid grid(nullptr);
-        grid.setDataSource(&source);
-        grid.resize(200, 150);
-        grid.show();
+        LetterGrid view;
+        Query &query = view.query;
+        DBGrid &grid = view.grid;
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         query.Open();
         QCoreApplication::processEvents();
@@ -266,17 +276,11 @@ private slots:
                                    "insert into tavuk select 'K', 1 + (i * 5) % 9, printf('w%05d', i), '', '' from n; "
                                    "create index byLevel on tavuk (Kirjain, Nro)"));
         const auto word = [](int row) { return QStringLiteral("w%1").arg(row, 5, 10, QLatin1Char('0')); };
-        Query query;
-        wordtable::declareFields(query);
-        wordtable::setLetterQuery(query, QStringLiteral("K"));
-        DataSource source;
-        source.setDataSet(&query);
-        DBGrid grid(nullptr);
-        grid.setDataSource(&source);
+        LetterGrid view;
+        Query &query = view.query;
+        DBGrid &grid = view.grid;
         DBEdit edit(nullptr);
-        edit.setDataSource(&source, QStringLiteral("Sana"));
-        grid.resize(200, 150);
-        grid.show();
+        edit.setDataSource(&view.source, QStringLiteral("Sana"));
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         query.Open();
         QCOMPARE(grid.model()->rowCount(), 5000);
