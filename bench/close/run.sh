@@ -42,24 +42,8 @@ rm "$work/video/tavuk.sqlite"
 "$build/tools/tavukki-words" import "$work/video.csv" "$work/video/tavuk.sqlite" >/dev/null
 
 # --- the X display, its window manager, and the sound server ---
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-export HOME=$work PULSE_RUNTIME_PATH=$work/pulse XDG_RUNTIME_DIR=$work/pulse
-mkdir -p "$PULSE_RUNTIME_PATH"
-chmod 700 "$PULSE_RUNTIME_PATH"
-pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes \
-  -L "module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native auth-anonymous=1" \
-  -L "module-null-sink sink_name=bench" >"$work/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER=unix:$PULSE_RUNTIME_PATH/native
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
-pactl set-default-sink bench
-sleep 1
+. "$repo/bench/session.sh"
+startBenchSession close
 
 now() { date +%s%N; }
 
