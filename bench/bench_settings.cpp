@@ -42,10 +42,12 @@ QByteArray bigSettingsFile(bool quiz)
 // The file a first close makes, as a lesson holds it.
 QByteArray smallSettingsFile()
 {
-    QByteArray bytes = "[Options]\r\nV\xE4lily\xF6nti arpoo=0\r\n\r\n[Colors]\r\nform=$FFFFFFF0\r\n\r\n[Options 1]\r\n";
-    for (const char *key : {"Taso=1", "Taso 2=9", "Font=140", "Arvottavat=", "Isot kirjaimet=1", "Tietokanta=1",
-                            "Kuva=1", "\xC4\xE4ni=1", "Sana=1", "Iso kirjain=1", "Pieni kirjain=1", "Kuva 2=1",
-                            "\xC4\xE4ni 2=1", "Sana 2=1", "Iso kirjain 2=1", "Pieni kirjain 2=1", "Kysymys=1", "Hyv\xE4=1"})
+    QByteArray bytes = "[Options]\r\nV\xE4lily\xF6nti arpoo=0\r\n\r\n[Colors]\r\nform=$FFFFFFF0\r\n\r\n"
+                       "[Options 1]\r\n";
+    for (const char *key :
+         {"Taso=1", "Taso 2=9", "Font=140", "Arvottavat=", "Isot kirjaimet=1", "Tietokanta=1", "Kuva=1", "\xC4\xE4ni=1",
+          "Sana=1", "Iso kirjain=1", "Pieni kirjain=1", "Kuva 2=1", "\xC4\xE4ni 2=1", "Sana 2=1", "Iso kirjain 2=1",
+          "Pieni kirjain 2=1", "Kysymys=1", "Hyv\xE4=1"})
         bytes += QByteArray(key) + "\r\n";
     return bytes;
 }
@@ -193,11 +195,12 @@ private slots:
             QVERIFY(in.readAll().size() > 0);
         });
         const double us = bestUs([] {
-            QCOMPARE(IniFile(QStringLiteral(".\\TAVUK.INI")).ReadString(QStringLiteral("Options 1"), QStringLiteral("Font"), QString()),
-                     QStringLiteral("140"));
+            const IniFile ini(QStringLiteral(".\\TAVUK.INI"));
+            const QString font = ini.ReadString(QStringLiteral("Options 1"), QStringLiteral("Font"), QString());
+            QCOMPARE(font, QStringLiteral("140"));
         });
-        qInfo("one settings read, %s: %.1f us; floor (readAll) %.1f us; ratio %.2f", link ? "through a link" : "plain file",
-              us, floor, us / floor);
+        qInfo("one settings read, %s: %.1f us; floor (readAll) %.1f us; ratio %.2f",
+              link ? "through a link" : "plain file", us, floor, us / floor);
     }
 
     void close_data()
