@@ -243,8 +243,14 @@ bool loadFile(const QString &hostPath, QByteArray &bytes)
         qCWarning(lcSettings) << hostPath << "is not a regular file: not read, and not rewritten";
         return false;
     }
+    const auto tooLarge = [&] {
+        qCWarning(lcSettings) << hostPath << "is larger than" << sizeLimit << "bytes: not read, and not rewritten";
+        return false;
+    };
+    if (st.st_size > sizeLimit)
+        return tooLarge();
     // To the end, and never past the limit: the file may grow while it is read.
-    QByteArray data(qsizetype(std::min<off_t>(st.st_size, sizeLimit)) + 1, Qt::Uninitialized);
+    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {
         if (got == data.size()) {
@@ -263,10 +269,8 @@ bool loadFile(const QString &hostPath, QByteArray &bytes)
             break;
         got += n;
     }
-    if (got > sizeLimit) {
-        qCWarning(lcSettings) << hostPath << "is larger than" << sizeLimit << "bytes: not read, and not rewritten";
-        return false;
-    }
+    if (got > sizeLimit)
+        return tooLarge();
     data.truncate(got);
     bytes = std::move(data);
     return true;
@@ -558,7 +562,9 @@ void removeLeftovers(const QByteArray &path)
             continue;
         if (st.st_mtim.tv_sec > before || (st.st_mtim.tv_sec == before && st.st_mtim.tv_nsec >= programStart.tv_nsec))
             continue;
-        if (::unlinkat(fd, entry->d_name, 0) != 0)
+        if (::unlinkat(fd, entry->d_name, 0) == 0)
+            qCInfo(lcSettings) << "Removed" << entry->d_name << ", left by a write that was killed";
+        else
             qCWarning(lcSettings) << "Cannot remove the left-over" << entry->d_name << ":" << std::strerror(errno);
     }
 }
