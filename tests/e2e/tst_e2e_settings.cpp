@@ -86,9 +86,9 @@ qint64 residentMb(qint64 pid)
 
 // What the primer may hold while it starts; the sanitizers' shadow memory counts too.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 startMemoryLimitMb = 1024;
+constexpr qint64 startMemoryLimitMb = 400;
 #elif defined(__has_feature)
-constexpr qint64 startMemoryLimitMb = __has_feature(address_sanitizer) ? 1024 : 200;
+constexpr qint64 startMemoryLimitMb = __has_feature(address_sanitizer) ? 400 : 200;
 #else
 constexpr qint64 startMemoryLimitMb = 200;
 #endif
