@@ -174,12 +174,16 @@ ChildOutcome readThenWriteInAChild()
         ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
         outcome.failure = QStringLiteral("the child was ended by signal %1 (%2)")
-                              .arg(WTERMSIG(status))
-                              .arg(WTERMSIG(status) == SIGALRM ? "a read or write that blocked" : "out of memory?");
-    else if (WEXITSTATUS(status) != 0)
+                              .arg(signal)
+                              .arg(signal == SIGALRM || signal == SIGKILL ? "a read or write that blocked" : "a crash");
+    } else if (WEXITSTATUS(status) == 3) {
+        outcome.failure = QStringLiteral("the child's read or write threw, as when the memory ran out");
+    } else if (WEXITSTATUS(status) != 0) {
         outcome.failure = QStringLiteral("the child ended with %1").arg(WEXITSTATUS(status));
+    }
     const QList<QByteArray> lines = said.split('\n');
     outcome.read = QString::fromUtf8(lines.value(0));
     outcome.written = lines.value(1) == "written";
@@ -852,7 +856,7 @@ void TestIniFile::linksAsAnotherUser_data()
     QTest::newRow("in a folder the writer cannot write") << "sub/real.ini" << QByteArray("old") << true;
 }
 
-// Links in a lesson folder that only root could write anyway: as another user.
+// Links in a lesson folder the user may not write, so as another user: root may write any.
 void TestIniFile::linksAsAnotherUser()
 {
     QFETCH(QString, target);
