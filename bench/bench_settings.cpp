@@ -1,6 +1,8 @@
 // Benchmarks of the settings routines on a 10 MB settings file: the start-up's reads and
 // the close's writes, each against a floor run in the same process on the same file (one
-// QFile::readAll for the reads, one QSaveFile write for the writes); and the mode switch
+// QFile::readAll for the reads, one QSaveFile write for the writes); one settings read of a
+// lesson's own small file, plain and through a link in its folder, against QFile::readAll
+// of it, where the checks made before a read would show; and the mode switch
 // on the window's thread, on a plain settings file, with the disk idle and busy with
 // other writers, against one QSaveFile write of the same file. Ratios are printed, since
 // the machines are shared. Run by hand: build/bench/bench_settings (with
@@ -9,6 +11,7 @@
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "app/TFormTavukki.h"
+#include "platform/IniFile.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -36,19 +39,32 @@ QByteArray bigSettingsFile(bool quiz)
     return bytes;
 }
 
-void put(const QByteArray &bytes)
+// The file a first close makes, as a lesson holds it.
+QByteArray smallSettingsFile()
 {
-    QFile file(QStringLiteral("TAVUK.INI"));
+    QByteArray bytes = "[Options]\r\nV\xE4lily\xF6nti arpoo=0\r\n\r\n[Colors]\r\nform=$FFFFFFF0\r\n\r\n"
+                       "[Options 1]\r\n";
+    for (const char *key :
+         {"Taso=1", "Taso 2=9", "Font=140", "Arvottavat=", "Isot kirjaimet=1", "Tietokanta=1", "Kuva=1", "\xC4\xE4ni=1",
+          "Sana=1", "Iso kirjain=1", "Pieni kirjain=1", "Kuva 2=1", "\xC4\xE4ni 2=1", "Sana 2=1", "Iso kirjain 2=1",
+          "Pieni kirjain 2=1", "Kysymys=1", "Hyv\xE4=1"})
+        bytes += QByteArray(key) + "\r\n";
+    return bytes;
+}
+
+void put(const QByteArray &bytes, const QString &name = QStringLiteral("TAVUK.INI"))
+{
+    QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // The best of a few runs, in milliseconds; each run starts from the same file.
 template<typename F>
-double bestMs(const QByteArray &file, F run)
+double bestMs(const QByteArray &file, F run, int runs = benchSize(3, 1))
 {
     double best = 1e9;
-    for (int i = 0, runs = benchSize(3, 1); i < runs; ++i) {
+    for (int i = 0; i < runs; ++i) {
         put(file);
         QElapsedTimer timer;
         timer.start();
@@ -141,20 +157,79 @@ private slots:
         report(quiz ? "FormCreate, quiz mode (writes Options 1)" : "FormCreate, browse mode", ms, "readAll", floor);
     }
 
+    // One object's read of one value, as LoadOptions starts: the file opened, checked, read
+    // and parsed. The best of several rounds of many reads.
+    void oneRead_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("plain file") << false;
+        QTest::newRow("a link to a file in the folder") << true;
+    }
+    void oneRead()
+    {
+        QFETCH(bool, link);
+        LessonFixture lesson;
+        const QByteArray file = smallSettingsFile();
+        if (link) {
+            QVERIFY(QDir().mkdir(QStringLiteral("sub")));
+            put(file, QStringLiteral("sub/real.ini"));
+            QVERIFY(QFile::link(QStringLiteral("sub/real.ini"), QStringLiteral("TAVUK.INI")));
+        } else {
+            put(file);
+        }
+        const int reads = benchSize(2000, 20);
+        const auto bestUs = [&](auto run) {
+            double best = 1e9;
+            for (int round = 0; round < benchSize(5, 1); ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                for (int i = 0; i < reads; ++i)
+                    run();
+                best = std::min(best, timer.nsecsElapsed() / 1e3 / reads);
+            }
+            return best;
+        };
+        const double floor = bestUs([] {
+            QFile in(QStringLiteral("TAVUK.INI"));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QVERIFY(in.readAll().size() > 0);
+        });
+        const double us = bestUs([] {
+            const IniFile ini(QStringLiteral(".\\TAVUK.INI"));
+            const QString font = ini.ReadString(QStringLiteral("Options 1"), QStringLiteral("Font"), QString());
+            QCOMPARE(font, QStringLiteral("140"));
+        });
+        qInfo("one settings read, %s: %.1f us; floor (readAll) %.1f us; ratio %.2f",
+              link ? "through a link" : "plain file", us, floor, us / floor);
+    }
+
+    void close_data()
+    {
+        QTest::addColumn<bool>("big");
+        QTest::newRow("10 MB file") << true;
+        QTest::newRow("a lesson's own file") << false;
+    }
     void close()
     {
+        QFETCH(bool, big);
         LessonFixture lesson;
         TFormTavukki form;
-        const QByteArray file = bigSettingsFile(false);
-        const double floor = bestMs(file, [&] {
-            QSaveFile out(QStringLiteral("TAVUK.INI"));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(file);
-            QVERIFY(out.commit());
-        });
+        const QByteArray file = big ? bigSettingsFile(false) : smallSettingsFile();
+        // A small file's close takes a millisecond or so: more runs, for a steady best.
+        const int runs = big ? benchSize(3, 1) : benchSize(50, 1);
+        const double floor = bestMs(
+            file,
+            [&] {
+                QSaveFile out(QStringLiteral("TAVUK.INI"));
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(file);
+                QVERIFY(out.commit());
+            },
+            runs);
         CloseAction action = CloseAction::Free;
-        const double ms = bestMs(file, [&] { form.FormClose(&form, action); });
-        report("FormClose (20 writes)", ms, "one QSaveFile write", floor);
+        const double ms = bestMs(file, [&] { form.FormClose(&form, action); }, runs);
+        report(big ? "FormClose (20 writes), 10 MB file" : "FormClose (20 writes), a lesson's own file", ms,
+               "one QSaveFile write", floor);
     }
 
     // What the window's thread spends on a mode switch: the one set written, the other

@@ -4,14 +4,19 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
+#include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/SyncQueue.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,17 +156,124 @@ QString readValue(const QString &value)
     return quoted(value) ? value.mid(1, value.size() - 2) : value;
 }
 
-// False when a file exists but could not be read; a missing file is empty.
+// A larger file is no settings file: it is not read, and so never rewritten, which would
+// lose what it holds.
+constexpr off_t sizeLimit = 16 * 1024 * 1024;
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray realPath(const QByteArray &path)
+{
+    char *resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved)
+        return {};
+    QByteArray result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+// Where a link in the settings file's place leads, when that is inside the folder the link
+// lives in; both are taken canonically, so a link through a linked subfolder counts by
+// where it ends. Empty for a link that leads out of the folder, or nowhere.
+QByteArray targetInFolder(const QByteArray &link)
+{
+    const QByteArray target = realPath(link);
+    QByteArray folder = realPath(folderOf(link));
+    if (target.isEmpty() || folder.isEmpty())
+        return {};
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return target.startsWith(folder) ? target : QByteArray();
+}
+
+struct Opened
+{
+    int fd = -1;
+    int error = 0;        // of a failed open
+    bool outside = false; // a link out of the folder, or to nothing: not opened
+    QByteArray path;      // what was opened: for a link, its target
+};
+
+// Opens the settings file without waiting on it (a plain open of a FIFO waits for a writer
+// for ever) and without following a link out of its folder. What was opened is judged
+// by its descriptor, never by a look at the name beforehand that could be out of date.
+Opened openSettings(const QByteArray &path, int access)
+{
+    const int flags = access | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    Opened opened;
+    opened.path = path;
+    opened.fd = ::open(path.constData(), flags);
+    if (opened.fd < 0 && errno == ELOOP) {
+        opened.path = targetInFolder(path);
+        if (opened.path.isEmpty()) {
+            opened.outside = true;
+            return opened;
+        }
+        opened.fd = ::open(opened.path.constData(), flags);
+    }
+    if (opened.fd < 0)
+        opened.error = errno;
+    return opened;
+}
+
+// False when a file is there but is not read: one that cannot be opened, anything but a
+// regular file (a FIFO, a device, a folder), or one too large for a settings file. A
+// missing file is empty, and so is what a link out of the folder leads to.
 bool loadFile(const QString &hostPath, QByteArray &bytes)
 {
     bytes.clear();
-    QFile file(hostPath);
-    if (!file.exists())
+    const Opened file = openSettings(QFile::encodeName(hostPath), O_RDONLY);
+    if (file.outside) {
+        qCWarning(lcSettings) << hostPath << "links out of its folder or to nothing: not read, and replaced by a write";
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    if (file.fd < 0) {
+        if (file.error == ENOENT || file.error == ENOTDIR)
+            return true;
+        qCWarning(lcSettings) << "Cannot read" << hostPath << ":" << std::strerror(file.error);
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    }
+    const auto closeFile = qScopeGuard([&] { ::close(file.fd); });
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        qCWarning(lcSettings) << hostPath << "is not a regular file: not read, and not rewritten";
+        return false;
+    }
+    const auto tooLarge = [&] {
+        qCWarning(lcSettings) << hostPath << "is larger than" << sizeLimit << "bytes: not read, and not rewritten";
+        return false;
+    };
+    if (st.st_size > sizeLimit)
+        return tooLarge();
+    // To the end, and never past the limit: the file may grow while it is read.
+    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > sizeLimit)
+                break;
+            data.resize(std::min<qsizetype>(2 * got, sizeLimit + 1));
+        }
+        const ssize_t n = ::read(file.fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            qCWarning(lcSettings) << "Cannot read" << hostPath << ":" << std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > sizeLimit)
+        return tooLarge();
+    data.truncate(got);
+    bytes = std::move(data);
+    return true;
 }
 
 bool asciiBlank(char c)
@@ -405,13 +517,71 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// When this program started, by the coarse clock that files are stamped with: taken while
+// the program loads, before main.
+const timespec programStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}();
+
+// A name mkstemp makes of the template base + "XXXXXX".
+bool temporaryName(const char *name, const QByteArray &base)
+{
+    const size_t length = std::strlen(name);
+    if (length != size_t(base.size()) + 6 || std::memcmp(name, base.constData(), size_t(base.size())) != 0)
+        return false;
+    for (size_t i = size_t(base.size()); i < length; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes what writes killed before their rename left beside the file: files of our
+// temporary names, our own, regular, and last changed before this program started (a
+// younger one may be another running primer's write). A second of leeway covers a file
+// system whose clock is not quite ours. An entry is looked at and removed as it is,
+// never through a link.
+void removeLeftovers(const QByteArray &path)
+{
+    const QByteArray base = path.mid(path.lastIndexOf('/') + 1) + '.';
+    DIR *folder = ::opendir(folderOf(path).constData());
+    if (!folder)
+        return;
+    const auto closeFolder = qScopeGuard([&] { ::closedir(folder); });
+    const int fd = ::dirfd(folder);
+    const uid_t self = ::geteuid();
+    const time_t before = programStart.tv_sec - 1;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (!temporaryName(entry->d_name, base))
+            continue;
+        struct stat st;
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != self)
+            continue;
+        if (st.st_mtim.tv_sec > before || (st.st_mtim.tv_sec == before && st.st_mtim.tv_nsec >= programStart.tv_nsec))
+            continue;
+        if (::unlinkat(fd, entry->d_name, 0) == 0)
+            qCInfo(lcSettings) << "Removed" << entry->d_name << ", left by a write that was killed";
+        else
+            qCWarning(lcSettings) << "Cannot remove the left-over" << entry->d_name << ":" << std::strerror(errno);
+    }
+}
+
 // A new file beside the old one, renamed over it once complete; an existing file's owner,
 // group and mode are given to the new one first. Not synced to the disk here: a routine
 // writes a key at a time, and a sync for each of its writes cost the window up to a second
-// apiece on a busy disk. The file is synced once its routine is done (SyncQueue).
-Atomic saveAtomically(const QString &path, const QByteArray &bytes, const struct stat *old)
+// apiece on a busy disk. The file is synced once its routine is done (SyncQueue). The
+// leftovers of killed writes beside it are removed once for each writer, at its first
+// write there (`swept`).
+Atomic saveAtomically(const QByteArray &path, const QByteArray &bytes, const struct stat *old, QByteArray &swept)
 {
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    if (swept != path) {
+        removeLeftovers(path);
+        swept = path;
+    }
+    QByteArray temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return Atomic::NotPossible;
@@ -439,7 +609,7 @@ Atomic saveAtomically(const QString &path, const QByteArray &bytes, const struct
         ::unlink(temporary.constData());
         return Atomic::Failed;
     }
-    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (::rename(temporary.constData(), path.constData()) != 0) {
         ::unlink(temporary.constData());
         return Atomic::Failed;
     }
@@ -455,35 +625,49 @@ bool saveInPlace(int fd, const QByteArray &bytes)
 // lesson folder the user cannot write may hold a settings file the user can, and a file
 // shared by the pupils' accounts must keep its owner, group and mode. Where a new file
 // cannot have them, the old one is rewritten in place, as the old program always did.
-bool saveSettings(const QString &hostPath, const QByteArray &bytes)
+bool saveSettings(const QString &hostPath, const QByteArray &bytes, QByteArray &swept)
 {
-    struct stat old;
-    if (::stat(QFile::encodeName(hostPath).constData(), &old) != 0)
-        return saveAtomically(hostPath, bytes, nullptr) == Atomic::Written;
-    // A link stays a link: its target is written.
-    const QString path = QFileInfo(hostPath).canonicalFilePath();
+    const QByteArray name = QFile::encodeName(hostPath);
     // A file the user may not write is not replaced either.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    const Opened file = openSettings(name, O_WRONLY);
+    if (file.fd < 0) {
+        // A link out of the folder is never written through: a file of our own replaces it.
+        if (file.outside || file.error == ENOENT)
+            return saveAtomically(name, bytes, nullptr, swept) == Atomic::Written;
         return false;
-    bool written = false;
-    switch (saveAtomically(path, bytes, &old)) {
-    case Atomic::Written:
-        written = true;
-        break;
-    case Atomic::NotPossible:
-        written = saveInPlace(fd, bytes);
-        break;
-    case Atomic::Failed:
-        break;
     }
-    return ::close(fd) == 0 && written;
+    // A link inside the folder stays a link: its target is written.
+    struct stat old;
+    bool written = false;
+    if (::fstat(file.fd, &old) != 0 || !S_ISREG(old.st_mode)) {
+        qCWarning(lcSettings) << hostPath << "is not a regular file: not written";
+    } else {
+        switch (saveAtomically(file.path, bytes, &old, swept)) {
+        case Atomic::Written:
+            written = true;
+            break;
+        case Atomic::NotPossible:
+            written = saveInPlace(file.fd, bytes);
+            break;
+        case Atomic::Failed:
+            break;
+        }
+    }
+    return ::close(file.fd) == 0 && written;
+}
+
+// One writer for each object, so that the leftovers are looked for once, not at each key.
+IniFile::Writer defaultWriter()
+{
+    return [swept = QByteArray()](const QString &hostPath, const QByteArray &bytes) mutable {
+        return saveSettings(hostPath, bytes, swept);
+    };
 }
 
 } // namespace
 
 IniFile::IniFile(QString fileName, Writer writer, SyncQueue *syncs)
-    : fileName_(std::move(fileName)), writer_(writer ? std::move(writer) : Writer(saveSettings)), syncs_(syncs)
+    : fileName_(std::move(fileName)), writer_(writer ? std::move(writer) : defaultWriter()), syncs_(syncs)
 {
 }
 

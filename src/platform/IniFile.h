@@ -14,6 +14,10 @@ class SyncQueue;
 // Reads and writes one settings file. An object lives for one routine: it parses the file
 // once, at its first access, and writes each change through to the file. A file changed
 // behind its back (another object's write) is parsed again. It keeps no file open.
+// Lessons come from anywhere, so only a regular file of at most 16 MB, itself or behind a
+// link that stays in its folder, is read; anything else reads as no file. What is there
+// but not read (a FIFO, a device, a folder, a larger file) is not rewritten either, and
+// the write raises; a link out of the folder reads as no file and is replaced at a write.
 class IniFile
 {
 public:
@@ -21,7 +25,10 @@ public:
     // Default: atomic write (temp file beside the old one, rename) where the new file can
     // keep the old one's owner, group and mode; else in place. Either way the file is
     // synced to the disk once, when the object goes: on the sync queue's thread where one
-    // is given, else there and then.
+    // is given, else there and then. A link to a file in the settings file's folder is
+    // written through; a link out of it is replaced by a file of its own; a FIFO, device
+    // or folder is never written. The first write also removes the temp files that killed
+    // writes left beside the file.
     using Writer = std::function<bool(const QString &hostPath, const QByteArray &bytes)>;
 
     // fileName as the program gives it, e.g. ".\\TAVUK.INI".

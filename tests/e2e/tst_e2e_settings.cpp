@@ -1,10 +1,15 @@
 // The settings file in the real program: a stored window colour and font size show at
 // start, a mode switch made on the options page is kept, a close through the window
 // manager writes what was shown, and so does SIGTERM while a heavy picture is being shown.
+// A lesson's settings file that is a FIFO or links to /dev/zero or out of the lesson
+// holds neither the window nor the memory, and nothing outside the lesson is written.
 #include "XSession.h"
 
 #include <QtEndian>
 #include <QtTest>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +71,27 @@ QByteArray heavyMetafile()
         putWord(file, word);
     return file + records;
 }
+
+// The resident memory of a process in MB, from the kernel's own count; 0 once it is gone.
+qint64 residentMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return 0;
+}
+
+// What the primer may hold while it starts; the sanitizers' shadow memory counts too.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 startMemoryLimitMb = 400;
+#elif defined(__has_feature)
+constexpr qint64 startMemoryLimitMb = __has_feature(address_sanitizer) ? 400 : 200;
+#else
+constexpr qint64 startMemoryLimitMb = 200;
+#endif
 
 } // namespace
 
@@ -170,6 +196,99 @@ private slots:
         qInfo("closed %lld ms after SIGTERM", closing.elapsed());
         const QByteArray written = readFile(primer.settingsFile());
         QVERIFY2(written.contains("[Options 1]\r\n") && written.contains("[Options]\r\n"), written.constData());
+    }
+
+    void hostileSettingsFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("refusedAtClose"); // the close's write fails, with its error box
+        // A FIFO is not written into either: the close reports that it cannot write.
+        QTest::newRow("a FIFO") << "fifo" << true;
+        // Neither is read; the close puts a file of the primer's own in the link's place.
+        QTest::newRow("a link to /dev/zero") << "/dev/zero" << false;
+        QTest::newRow("a link out of the lesson folder") << "outside" << false;
+    }
+    void hostileSettingsFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, refusedAtClose);
+        const QString sample = sampleLessonFolder();
+        QVERIFY2(!sample.isEmpty(), "no sample lesson: run the set-up first (scripts/setup.sh)");
+        QTemporaryDir lesson, elsewhere;
+        QVERIFY(copyFolder(sample, lesson.path()));
+        const QString ini = QDir(lesson.path()).filePath(QStringLiteral("TAVUK.INI"));
+        // Another program's file, which a read would take the colour and font size from.
+        const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("settings.ini"));
+        const QByteArray outsideBytes = "[Oppilas 1]\r\nNimi=Aino\r\n[Colors]\r\nform=$FF8000\r\n"
+                                        "[Options 1]\r\nFont=90\r\n";
+        {
+            QFile file(outside);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(outsideBytes), outsideBytes.size());
+        }
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(kind == u"outside" ? outside : kind, ini));
+
+        XSession x;
+        QVERIFY2(x.ok(), qPrintable(x.error()));
+        QVERIFY(x.start(QStringLiteral(TAVUKKI_BINARY), lesson.path()));
+        const qint64 pid = x.program().processId();
+        // The window within the bound the other tests give it, the memory sampled meanwhile:
+        // a primer that reads without end is stopped at the limit, not left to fill the machine.
+        QString window;
+        qint64 peakMb = 0;
+        QElapsedTimer starting;
+        starting.start();
+        while (window.isEmpty() && starting.elapsed() < 30000 && peakMb < startMemoryLimitMb
+               && x.program().state() == QProcess::Running) {
+            window = x.waitForWindow(QStringLiteral("Win Tavukki"), 200);
+            peakMb = std::max(peakMb, residentMb(pid));
+        }
+        const qint64 windowMs = starting.elapsed();
+        // A second longer, once it shows, while the window is being maximised.
+        if (!window.isEmpty()) {
+            QElapsedTimer shown;
+            shown.start();
+            while (shown.elapsed() < 1000) {
+                QTest::qWait(100);
+                peakMb = std::max(peakMb, residentMb(pid));
+            }
+        }
+        qInfo("window after %lld ms; at most %lld MB resident", windowMs, peakMb);
+        if (peakMb >= startMemoryLimitMb)
+            x.program().kill();
+        QVERIFY2(peakMb < startMemoryLimitMb, qPrintable(QStringLiteral("%1 MB resident").arg(peakMb)));
+        QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no window: ") + x.errors()));
+
+        if (refusedAtClose) {
+            QVERIFY(x.close(window, QStringLiteral("Tavukki")));
+            const QString box = x.waitForWindow(QStringLiteral("Tavukki"), 5000);
+            QVERIFY2(!box.isEmpty(), "no error box for the refused write");
+            QVERIFY(x.activate(box));
+            QVERIFY(x.key(QStringLiteral("Return")));
+        } else {
+            QVERIFY(x.close(window));
+        }
+        QCOMPARE(x.waitForExit(), 0);
+
+        QCOMPARE(readFile(outside), outsideBytes);
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(ini).constData(), &st), 0);
+        if (kind == u"fifo") {
+            QVERIFY(S_ISFIFO(st.st_mode));
+            return;
+        }
+        // The link's place holds the primer's own sections, with the defaults it started with.
+        QVERIFY(S_ISREG(st.st_mode));
+        const QByteArray written = readFile(ini);
+        QStringList sections;
+        for (const QByteArray &line : written.split('\n'))
+            if (line.startsWith('['))
+                sections << QString::fromLatin1(line.trimmed());
+        QCOMPARE(sections, (QStringList{"[Options]", "[Colors]", "[Options 1]"}));
+        QVERIFY2(written.contains("form=$FFFFFFF0\r\n") && written.contains("Font=140\r\n"), written.constData());
     }
 };
 

@@ -1,8 +1,10 @@
-// Writes one settings value as another user, for the tests of settings files and folders
-// the writer does not own (root, who runs the tests in CI, may write anything):
+// Reads one settings value and then writes it anew as another user, for the tests of
+// settings files and folders the user does not own or may not read (root, who runs the
+// tests in CI, may read and write anything):
 //   ini_write_as UID GIDS FOLDER SECTION KEY VALUE
 // UID and GIDS ("primary,supplementary...") are taken on before anything else; "-" keeps
-// the caller's. Exit 0: written; 1: the write raised (its message on stderr); 2: set-up.
+// the caller's. The value read, "(default)" when there is none, goes to stdout. Exit 0:
+// written; 1: the write raised (its message on stderr); 2: set-up.
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 
@@ -30,8 +32,11 @@ int main(int argc, char **argv)
     if (chdir(argv[3]) != 0)
         return 2;
     try {
-        IniFile(QStringLiteral(".\\TAVUK.INI"))
-            .WriteString(QString::fromUtf8(argv[4]), QString::fromUtf8(argv[5]), QString::fromUtf8(argv[6]));
+        IniFile ini(QStringLiteral(".\\TAVUK.INI"));
+        const QString section = QString::fromUtf8(argv[4]), key = QString::fromUtf8(argv[5]);
+        printf("%s\n", ini.ReadString(section, key, QStringLiteral("(default)")).toUtf8().constData());
+        fflush(stdout);
+        ini.WriteString(section, key, QString::fromUtf8(argv[6]));
     } catch (const EIniFileException &e) {
         fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -1,12 +1,16 @@
 // The settings file on real files in a temporary working folder: the integer rule, the
-// exact layout written from nothing, round trips, editor-made files and failed writes.
+// exact layout written from nothing, round trips, editor-made files, failed writes, files
+// of other users, settings files that are no regular file or link out of their folder, and
+// the temp files of killed writes.
 #include "TestMain.h"
 
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/SyncQueue.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -17,12 +21,20 @@
 #include <QTemporaryDir>
 #include <array>
 #include <atomic>
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 const QString iniName = QStringLiteral(".\\TAVUK.INI");
+// Who writes as another user, when the tests run as root.
+constexpr uid_t nobody = 65534;
 
 void put(const QString &name, const QByteArray &bytes)
 {
@@ -40,6 +52,170 @@ QByteArray contents(const QString &name)
 QStringList folderEntries()
 {
     return QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// What each name under a folder is, found without opening it (a FIFO would keep the test
+// waiting) and without following a link: its kind, a link's target, a file's digest.
+QMap<QString, QString> treeState(const QString &root)
+{
+    QMap<QString, QString> state;
+    QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st;
+        QString what = QStringLiteral("gone");
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode))
+                what = QStringLiteral("link to ") + QFile::symLinkTarget(path);
+            else if (S_ISFIFO(st.st_mode))
+                what = QStringLiteral("FIFO");
+            else if (S_ISCHR(st.st_mode))
+                what = QStringLiteral("device");
+            else if (S_ISDIR(st.st_mode))
+                what = QStringLiteral("folder");
+            else if (S_ISREG(st.st_mode))
+                what = QStringLiteral("file ")
+                       + QCryptographicHash::hash(contents(path), QCryptographicHash::Sha1).toHex();
+        }
+        state.insert(QDir(root).relativeFilePath(path), what);
+    }
+    return state;
+}
+
+QString fileState(const QByteArray &bytes)
+{
+    return QStringLiteral("file ") + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+// What a fresh object reads of [A] key, and whether its write of key=new then goes
+// through. In a child process with a deadline, and a memory limit where no sanitizer
+// reserves its shadow, so that a read that blocks or fills the memory fails the test
+// rather than hanging it, or the machine.
+struct ChildOutcome
+{
+    QString failure; // empty when the child ended in time
+    QString read;
+    bool written = false;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+ChildOutcome readThenWriteInAChild()
+{
+    constexpr int childSeconds = 5;
+    ChildOutcome outcome;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        outcome.failure = QStringLiteral("no pipe");
+        return outcome;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        outcome.failure = QStringLiteral("no child");
+        return outcome;
+    }
+    if (pid == 0) {
+        ::close(out[0]);
+        // The child's own watchdog, should the parent's wait fail too.
+        ::signal(SIGALRM, SIG_DFL);
+        ::alarm(childSeconds);
+        if (!sanitized) {
+            // What it has mapped already, and half a gigabyte more.
+            long pages = 0;
+            if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+            const rlimit bound{limit, limit};
+            ::setrlimit(RLIMIT_AS, &bound);
+        }
+        QByteArray said;
+        try {
+            IniFile ini(iniName);
+            said = ini.ReadString(QStringLiteral("A"), QStringLiteral("key"), QStringLiteral("default")).toUtf8();
+            said += '\n';
+            ini.WriteString(QStringLiteral("A"), QStringLiteral("key"), QStringLiteral("new"));
+            said += "written";
+        } catch (const EIniFileException &) {
+            said += "refused";
+        } catch (...) {
+            ::_exit(3);
+        }
+        const bool sent = ::write(out[1], said.constData(), size_t(said.size())) == ssize_t(said.size());
+        ::_exit(sent ? 0 : 4);
+    }
+    ::close(out[1]);
+    QByteArray said;
+    QDeadlineTimer deadline((childSeconds + 5) * 1000);
+    for (;;) {
+        pollfd ready{out[0], POLLIN, 0};
+        const int n = ::poll(&ready, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        char chunk[256];
+        const ssize_t got = ::read(out[0], chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        said.append(chunk, got);
+    }
+    ::close(out[0]);
+    if (deadline.hasExpired())
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        outcome.failure = QStringLiteral("the child was ended by signal %1 (%2)")
+                              .arg(signal)
+                              .arg(signal == SIGALRM || signal == SIGKILL ? "a read or write that blocked" : "a crash");
+    } else if (WEXITSTATUS(status) == 3) {
+        outcome.failure = QStringLiteral("the child's read or write threw, as when the memory ran out");
+    } else if (WEXITSTATUS(status) != 0) {
+        outcome.failure = QStringLiteral("the child ended with %1").arg(WEXITSTATUS(status));
+    }
+    const QList<QByteArray> lines = said.split('\n');
+    outcome.read = QString::fromUtf8(lines.value(0));
+    outcome.written = lines.value(1) == "written";
+    return outcome;
+}
+
+// ini_write_as: what it read, and its exit code and error output (see ini_write_as.cpp).
+struct WriterRun
+{
+    int exitCode = -1;
+    QByteArray read, error;
+};
+
+// Reads and writes [A] key in the folder as another user: as root, who runs the tests in
+// CI and may read and write any file and folder, the writer is nobody, also in the
+// pupils' group; otherwise the user running the test.
+WriterRun readThenWriteAs(const QString &folder, const QString &value, gid_t pupils = 0)
+{
+    const bool root = geteuid() == 0;
+    QProcess child;
+    child.start(QStringLiteral(INI_WRITE_AS),
+                {root ? QString::number(nobody) : QStringLiteral("-"),
+                 root ? (pupils ? QStringLiteral("%1,%2").arg(nobody).arg(pupils) : QString::number(nobody))
+                      : QStringLiteral("-"),
+                 folder, QStringLiteral("A"), QStringLiteral("key"), value});
+    WriterRun run;
+    if (!child.waitForFinished() || child.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = child.exitCode();
+    run.read = child.readAllStandardOutput().trimmed();
+    run.error = child.readAllStandardError();
+    return run;
 }
 } // namespace
 
@@ -72,6 +248,12 @@ private slots:
     void writeFailure();
     void writeAsAnotherUser_data();
     void writeAsAnotherUser();
+    void linksAsAnotherUser_data();
+    void linksAsAnotherUser();
+    void hostileFile_data();
+    void hostileFile();
+    void leftoverTempFiles_data();
+    void leftoverTempFiles();
     void newFileFollowsTheUserMask();
     void syncsOnTheQueuesThread();
     void queueEndsWithItsSyncs();
@@ -589,14 +771,21 @@ void TestIniFile::writeAsAnotherUser_data()
     QTest::addColumn<bool>("otherOwner");  // the file and folder belong to root, not the writer
     QTest::addColumn<bool>("sharedGroup"); // their group is one the writer is in besides its own
     QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("read");
     QTest::addColumn<bool>("written");
     QTest::addColumn<bool>("replaced"); // by a new file, rather than in place
 
-    QTest::newRow("a folder the writer cannot write") << false << false << false << 0644 << true << false;
-    QTest::newRow("a shared file of another owner") << true << true << true << 0664 << true << false;
-    QTest::newRow("an own file in a shared group") << true << false << true << 0640 << true << true;
-    QTest::newRow("an own file, private") << true << false << false << 0600 << true << true;
-    QTest::newRow("a read-only file") << true << false << false << 0444 << false << false;
+    QTest::newRow("a folder the writer cannot write") << false << false << false << 0644 << QByteArray("old") << true
+                                                      << false;
+    QTest::newRow("a shared file of another owner") << true << true << true << 0664 << QByteArray("old") << true
+                                                    << false;
+    QTest::newRow("an own file in a shared group") << true << false << true << 0640 << QByteArray("old") << true
+                                                   << true;
+    QTest::newRow("an own file, private") << true << false << false << 0600 << QByteArray("old") << true << true;
+    QTest::newRow("a read-only file") << true << false << false << 0444 << QByteArray("old") << false << false;
+    // Rewriting what could not be read would lose it.
+    QTest::newRow("an unreadable file") << true << false << false << 0200 << QByteArray("(default)") << false
+                                        << false;
 }
 
 // The writer runs as an ordinary user in a child process: root, who runs the tests in CI,
@@ -607,15 +796,15 @@ void TestIniFile::writeAsAnotherUser()
     QFETCH(bool, otherOwner);
     QFETCH(bool, sharedGroup);
     QFETCH(int, mode);
+    QFETCH(QByteArray, read);
     QFETCH(bool, written);
     QFETCH(bool, replaced);
 
     const bool root = geteuid() == 0;
     if (!root && (otherOwner || sharedGroup))
         QSKIP("needs root: the files are given to another owner or group, and the writer switches to another user");
-    // As root the writer is nobody, also in the pupils' group; otherwise the user running the test.
-    const uid_t writer = root ? 65534 : geteuid();
-    const gid_t writerGroup = root ? 65534 : getegid();
+    const uid_t writer = root ? nobody : geteuid();
+    const gid_t writerGroup = root ? nobody : getegid();
     const gid_t pupils = 4242;
     const uid_t owner = otherOwner ? 0 : writer;
     const gid_t group = sharedGroup ? pupils : writerGroup;
@@ -638,24 +827,241 @@ void TestIniFile::writeAsAnotherUser()
     struct stat before;
     QCOMPARE(::stat(file.constData(), &before), 0);
 
-    QProcess child;
-    child.start(QStringLiteral(INI_WRITE_AS),
-                {root ? QString::number(writer) : QStringLiteral("-"),
-                 root ? QStringLiteral("%1,%2").arg(writerGroup).arg(pupils) : QStringLiteral("-"), folder,
-                 QStringLiteral("A"), QStringLiteral("key"), QStringLiteral("new")});
-    QVERIFY(child.waitForFinished());
-    QCOMPARE(child.exitCode(), written ? 0 : 1);
+    const WriterRun run = readThenWriteAs(folder, QStringLiteral("new"), pupils);
+    QCOMPARE(run.exitCode, written ? 0 : 1);
+    QCOMPARE(run.read, read);
     if (!written)
-        QCOMPARE(child.readAllStandardError(), QByteArray("Unable to write to .\\TAVUK.INI\n"));
+        QCOMPARE(run.error, QByteArray("Unable to write to .\\TAVUK.INI\n"));
 
     struct stat after;
     QCOMPARE(::stat(file.constData(), &after), 0);
-    QCOMPARE(contents(QString::fromLocal8Bit(file)), written ? QByteArray("[A]\r\nkey=new\r\n") : old);
     QCOMPARE(after.st_uid, owner);
     QCOMPARE(after.st_gid, group);
     QCOMPARE(after.st_mode & 07777, mode_t(mode));
     QCOMPARE(after.st_ino != before.st_ino, replaced);
+    // So that the test may read it, when it runs as the writer.
+    QCOMPARE(::chmod(file.constData(), 0600), 0);
+    QCOMPARE(contents(QString::fromLocal8Bit(file)), written ? QByteArray("[A]\r\nkey=new\r\n") : old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TAVUK.INI")});
+}
+
+void TestIniFile::linksAsAnotherUser_data()
+{
+    QTest::addColumn<QString>("target"); // of TAVUK.INI in the lesson folder
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<bool>("written");
+
+    // The link could only be replaced, which the folder does not allow: nothing is written.
+    QTest::newRow("out of a folder the writer cannot write") << "../outside.ini" << QByteArray("(default)") << false;
+    QTest::newRow("in a folder the writer cannot write") << "sub/real.ini" << QByteArray("old") << true;
+}
+
+// Links in a lesson folder the user may not write, so as another user: root may write any.
+void TestIniFile::linksAsAnotherUser()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, read);
+    QFETCH(bool, written);
+
+    const bool root = geteuid() == 0;
+    const uid_t writer = root ? nobody : geteuid();
+    const gid_t writerGroup = root ? nobody : getegid();
+    QVERIFY(QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                    | QFile::ExeOther));
+    const QString folder = dir_->filePath(QStringLiteral("lesson"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    const QByteArray old = "[A]\r\nkey=old\r\n";
+    // Both files the writer's own, which it may write: only the rules keep it from one.
+    const QString outside = dir_->filePath(QStringLiteral("outside.ini"));
+    for (const QString &name : {outside, folder + QStringLiteral("/sub/real.ini")}) {
+        put(name, old);
+        if (root)
+            QCOMPARE(::chown(QFile::encodeName(name).constData(), writer, writerGroup), 0);
+    }
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(folder + QStringLiteral("/sub")).constData(), writer, writerGroup), 0);
+    QVERIFY(QFile::link(target, folder + QStringLiteral("/TAVUK.INI")));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+    const QMap<QString, QString> before = treeState(dir_->path());
+
+    const WriterRun run = readThenWriteAs(folder, QStringLiteral("new"));
+    QCOMPARE(run.exitCode, written ? 0 : 1);
+    QCOMPARE(run.read, read);
+
+    QMap<QString, QString> expected = before;
+    if (written)
+        expected[QStringLiteral("lesson/sub/real.ini")] = fileState("[A]\r\nkey=new\r\n");
+    QCOMPARE(treeState(dir_->path()), expected);
+}
+
+void TestIniFile::hostileFile_data()
+{
+    QTest::addColumn<QString>("fixture"); // what TAVUK.INI is; see hostileFile()
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("written");
+    // Afterwards TAVUK.INI holds only what was written, as a regular file of its own
+    // (null: it is what it was), and the file a link leads to holds this (null: as it was).
+    QTest::addColumn<QByteArray>("ownFile");
+    QTest::addColumn<QByteArray>("target");
+
+    const QByteArray own = "[A]\r\nkey=new\r\n";
+    const QString def = QStringLiteral("default");
+    // Not read, and not rewritten: a FIFO or a device takes no settings, and a folder or a
+    // large file would lose what it holds.
+    QTest::newRow("a FIFO") << "fifo" << def << false << QByteArray() << QByteArray();
+    QTest::newRow("a device") << "device" << def << false << QByteArray() << QByteArray();
+    QTest::newRow("a folder") << "folder" << def << false << QByteArray() << QByteArray();
+    QTest::newRow("a file over 16 MB") << "large" << def << false << QByteArray() << QByteArray();
+    QTest::newRow("a link in the folder to a FIFO")
+        << "link to sub/pipe" << def << false << QByteArray() << QByteArray();
+    // Not read, and replaced by a file of the primer's own.
+    QTest::newRow("a link to /dev/zero") << "link to /dev/zero" << def << true << own << QByteArray();
+    QTest::newRow("a link out of the folder") << "link to ../outside.ini" << def << true << own << QByteArray();
+    QTest::newRow("a link through a linked folder out of it")
+        << "link to out/outside.ini" << def << true << own << QByteArray();
+    QTest::newRow("a link to nothing") << "link to sub/none.ini" << def << true << own << QByteArray();
+    // Read and written through, as before.
+    QTest::newRow("a link in the folder") << "link to sub/real.ini" << "inside" << true << QByteArray()
+                                          << QByteArray("[A]\r\nkey=new\r\n; kept\r\n");
+    QTest::newRow("a link in the folder, by its full path")
+        << "link to full path of sub/real.ini" << "inside" << true << QByteArray()
+        << QByteArray("[A]\r\nkey=new\r\n; kept\r\n");
+}
+
+// Lesson folders come from anywhere. A settings file that is no regular file, or too large,
+// or a link out of its folder, must neither hold the window nor fill the memory, and a
+// write must never go through a link out of the folder. Each case reads and writes in a
+// child with a deadline.
+void TestIniFile::hostileFile()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, read);
+    QFETCH(bool, written);
+    QFETCH(QByteArray, ownFile);
+    QFETCH(QByteArray, target);
+
+    // The lesson is a folder of its own, with a file and a folder outside it.
+    const QString lesson = dir_->filePath(QStringLiteral("lesson"));
+    QVERIFY(QDir().mkpath(lesson + QStringLiteral("/sub")));
+    QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("elsewhere"))));
+    put(dir_->filePath(QStringLiteral("outside.ini")), "[A]\r\nkey=outside\r\n");
+    put(dir_->filePath(QStringLiteral("elsewhere/outside.ini")), "[A]\r\nkey=outside\r\n");
+    put(lesson + QStringLiteral("/sub/real.ini"), "[A]\r\nkey=inside\r\n; kept\r\n");
+    QVERIFY(QFile::link(QStringLiteral("../elsewhere"), lesson + QStringLiteral("/out")));
+    QVERIFY(QDir::setCurrent(lesson));
+
+    const QByteArray ini = "TAVUK.INI";
+    if (fixture == u"fifo") {
+        QCOMPARE(::mkfifo(ini.constData(), 0644), 0);
+    } else if (fixture == u"device") {
+        // The zero device's own numbers.
+        if (::mknod(ini.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+            QSKIP("cannot make a device here (needs root)");
+    } else if (fixture == u"folder") {
+        QVERIFY(QDir().mkpath(QStringLiteral("TAVUK.INI/sub")));
+        put(QStringLiteral("TAVUK.INI/keep"), "[A]\r\nkey=folder\r\n");
+    } else if (fixture == u"large") {
+        put(QStringLiteral("TAVUK.INI"), "[A]\r\nkey=large\r\n" + QByteArray(16 * 1024 * 1024, ';'));
+    } else if (fixture == u"link to sub/pipe") {
+        QCOMPARE(::mkfifo("sub/pipe", 0644), 0);
+        QVERIFY(QFile::link(QStringLiteral("sub/pipe"), QStringLiteral("TAVUK.INI")));
+    } else if (fixture == u"link to full path of sub/real.ini") {
+        QVERIFY(QFile::link(lesson + QStringLiteral("/sub/real.ini"), QStringLiteral("TAVUK.INI")));
+    } else {
+        QVERIFY(fixture.startsWith(u"link to "));
+        QVERIFY(QFile::link(fixture.mid(8), QStringLiteral("TAVUK.INI")));
+    }
+    const QMap<QString, QString> before = treeState(dir_->path());
+
+    const ChildOutcome outcome = readThenWriteInAChild();
+    QVERIFY2(outcome.failure.isEmpty(), qPrintable(outcome.failure));
+    QCOMPARE(outcome.read, read);
+    QCOMPARE(outcome.written, written);
+
+    // Nothing else changed, and no file was left beside the settings file.
+    QMap<QString, QString> expected = before;
+    if (!ownFile.isNull())
+        expected[QStringLiteral("lesson/TAVUK.INI")] = fileState(ownFile);
+    if (!target.isNull())
+        expected[QStringLiteral("lesson/sub/real.ini")] = fileState(target);
+    QCOMPARE(treeState(dir_->path()), expected);
+}
+
+void TestIniFile::leftoverTempFiles_data()
+{
+    QTest::addColumn<QString>("name"); // in the lesson folder
+    QTest::addColumn<QString>("kind"); // file, link or folder
+    QTest::addColumn<bool>("old");     // last changed an hour before the test began
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<bool>("linked"); // TAVUK.INI links to sub/real.ini, whose temp files go beside it
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("a killed write's file") << "TAVUK.INI.a1B2c3" << "file" << true << false << false << true;
+    QTest::newRow("a killed write's file beside a link's target")
+        << "sub/real.ini.Zz09Qq" << "file" << true << false << true << true;
+    QTest::newRow("a running write's file") << "TAVUK.INI.d4E5f6" << "file" << false << false << false << false;
+    QTest::newRow("another user's file") << "TAVUK.INI.g7H8i9" << "file" << true << true << false << false;
+    QTest::newRow("a link of that name") << "TAVUK.INI.j0K1l2" << "link" << true << false << false << false;
+    QTest::newRow("a folder of that name") << "TAVUK.INI.m3N4o5" << "folder" << true << false << false << false;
+    QTest::newRow("five characters") << "TAVUK.INI.p6Q7r" << "file" << true << false << false << false;
+    QTest::newRow("seven characters") << "TAVUK.INI.s8T9u0v" << "file" << true << false << false << false;
+    QTest::newRow("not a letter or digit") << "TAVUK.INI.w1-x2y" << "file" << true << false << false << false;
+    QTest::newRow("another file's") << "OTHER.INI.z3A4b5" << "file" << true << false << false << false;
+    QTest::newRow("another letter case") << "tavuk.ini.c6D7e8" << "file" << true << false << false << false;
+}
+
+// A write killed before its rename leaves its temp file; the next write removes such files,
+// but only its own kind: never another user's, never a link or what it leads to, never one
+// that may be a write of another primer running now.
+void TestIniFile::leftoverTempFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, old);
+    QFETCH(bool, otherOwner);
+    QFETCH(bool, linked);
+    QFETCH(bool, removed);
+
+    if (otherOwner && geteuid() != 0)
+        QSKIP("needs root: the file is given to another user");
+    const QString lesson = dir_->filePath(QStringLiteral("lesson"));
+    QVERIFY(QDir().mkpath(lesson + QStringLiteral("/sub")));
+    put(dir_->filePath(QStringLiteral("outside.ini")), "[A]\r\nkey=outside\r\n");
+    QVERIFY(QDir::setCurrent(lesson));
+    const QByteArray settings = "[A]\r\nkey=old\r\n";
+    if (linked) {
+        put(QStringLiteral("sub/real.ini"), settings);
+        QVERIFY(QFile::link(QStringLiteral("sub/real.ini"), QStringLiteral("TAVUK.INI")));
+    } else {
+        put(QStringLiteral("TAVUK.INI"), settings);
+    }
+
+    const QByteArray path = QFile::encodeName(name);
+    if (kind == u"file")
+        put(name, "[A]\r\nkey=half");
+    else if (kind == u"link")
+        QVERIFY(QFile::link(QStringLiteral("../outside.ini"), name));
+    else
+        QVERIFY(QDir().mkdir(name));
+    if (otherOwner)
+        QCOMPARE(::chown(path.constData(), nobody, nobody), 0);
+    if (old) {
+        timespec times[2];
+        QCOMPARE(::clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    QMap<QString, QString> expected = treeState(dir_->path());
+
+    IniFile(iniName).WriteString(QStringLiteral("A"), QStringLiteral("key"), QStringLiteral("new"));
+    expected[linked ? QStringLiteral("lesson/sub/real.ini") : QStringLiteral("lesson/TAVUK.INI")] =
+        fileState("[A]\r\nkey=new\r\n");
+    if (removed)
+        expected.remove(QStringLiteral("lesson/") + name);
+    QCOMPARE(treeState(dir_->path()), expected);
 }
 
 // A settings file the program makes is as readable as any other file the user makes; the
