@@ -525,6 +525,10 @@ const timespec programStart = [] {
     return now;
 }();
 
+// Temp files are named apart from any name a user gives a copy ("TAVUK.INI.backup"), so that
+// the leftovers of killed writes can be told from them.
+constexpr char temporaryMark[] = ".new-";
+
 // A name mkstemp makes of the template base + "XXXXXX".
 bool temporaryName(const char *name, const QByteArray &base)
 {
@@ -546,7 +550,7 @@ bool temporaryName(const char *name, const QByteArray &base)
 // never through a link.
 void removeLeftovers(const QByteArray &path)
 {
-    const QByteArray base = path.mid(path.lastIndexOf('/') + 1) + '.';
+    const QByteArray base = path.mid(path.lastIndexOf('/') + 1) + temporaryMark;
     DIR *folder = ::opendir(folderOf(path).constData());
     if (!folder)
         return;
@@ -581,7 +585,7 @@ Atomic saveAtomically(const QByteArray &path, const QByteArray &bytes, const str
         removeLeftovers(path);
         swept = path;
     }
-    QByteArray temporary = path + ".XXXXXX";
+    QByteArray temporary = path + temporaryMark + "XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return Atomic::NotPossible;

@@ -998,18 +998,21 @@ void TestIniFile::leftoverTempFiles_data()
     QTest::addColumn<bool>("linked"); // TAVUK.INI links to sub/real.ini, whose temp files go beside it
     QTest::addColumn<bool>("removed");
 
-    QTest::newRow("a killed write's file") << "TAVUK.INI.a1B2c3" << "file" << true << false << false << true;
+    QTest::newRow("a killed write's file") << "TAVUK.INI.new-a1B2c3" << "file" << true << false << false << true;
     QTest::newRow("a killed write's file beside a link's target")
-        << "sub/real.ini.Zz09Qq" << "file" << true << false << true << true;
-    QTest::newRow("a running write's file") << "TAVUK.INI.d4E5f6" << "file" << false << false << false << false;
-    QTest::newRow("another user's file") << "TAVUK.INI.g7H8i9" << "file" << true << true << false << false;
-    QTest::newRow("a link of that name") << "TAVUK.INI.j0K1l2" << "link" << true << false << false << false;
-    QTest::newRow("a folder of that name") << "TAVUK.INI.m3N4o5" << "folder" << true << false << false << false;
-    QTest::newRow("five characters") << "TAVUK.INI.p6Q7r" << "file" << true << false << false << false;
-    QTest::newRow("seven characters") << "TAVUK.INI.s8T9u0v" << "file" << true << false << false << false;
-    QTest::newRow("not a letter or digit") << "TAVUK.INI.w1-x2y" << "file" << true << false << false << false;
-    QTest::newRow("another file's") << "OTHER.INI.z3A4b5" << "file" << true << false << false << false;
-    QTest::newRow("another letter case") << "tavuk.ini.c6D7e8" << "file" << true << false << false << false;
+        << "sub/real.ini.new-Zz09Qq" << "file" << true << false << true << true;
+    QTest::newRow("a running write's file") << "TAVUK.INI.new-d4E5f6" << "file" << false << false << false << false;
+    QTest::newRow("another user's file") << "TAVUK.INI.new-g7H8i9" << "file" << true << true << false << false;
+    QTest::newRow("a link of that name") << "TAVUK.INI.new-j0K1l2" << "link" << true << false << false << false;
+    QTest::newRow("a folder of that name") << "TAVUK.INI.new-m3N4o5" << "folder" << true << false << false << false;
+    QTest::newRow("five characters") << "TAVUK.INI.new-p6Q7r" << "file" << true << false << false << false;
+    QTest::newRow("seven characters") << "TAVUK.INI.new-s8T9u0v" << "file" << true << false << false << false;
+    QTest::newRow("not a letter or digit") << "TAVUK.INI.new-w1-x2y" << "file" << true << false << false << false;
+    QTest::newRow("another file's") << "OTHER.INI.new-z3A4b5" << "file" << true << false << false << false;
+    QTest::newRow("another letter case") << "tavuk.ini.new-c6D7e8" << "file" << true << false << false << false;
+    // A user's own copies: six letters after the name, but no write of ours makes them.
+    QTest::newRow("a user's backup") << "TAVUK.INI.backup" << "file" << true << false << false << false;
+    QTest::newRow("a user's copy") << "TAVUK.INI.kopio1" << "file" << true << false << false << false;
 }
 
 // A write killed before its rename leaves its temp file; the next write removes such files,
