@@ -24,13 +24,14 @@ struct WaveSound
 
 enum class WaveCheck {
     Decoded,       // PCM, float, IMA or MS ADPCM, GSM 6.10, mu-law or a-law: in the sound
-    OtherEncoding, // a sound file, but of an encoding that the general player must decode
-    Damaged,       // not a wave file, one whose header or data is broken, or one too big
+    OtherEncoding, // an encoding GStreamer decodes and the quick path does not: the general player's
+    Damaged,       // not a wave file, one whose header or data is broken, one too big, or
+                   // of an encoding that nothing here decodes
 };
 
 // What a wave file's header may declare: a file outside these is Damaged, whatever its
-// encoding, so that a lesson's file never makes the player allocate more than a long
-// word's sound.
+// encoding, so that a lesson's file never makes either player allocate more than a long
+// word's sound. PCM and float samples have their widths too (WaveSound.cpp).
 namespace wavebounds {
 constexpr int lowestRate = 1;
 constexpr int highestRate = 384000;
