@@ -366,6 +366,15 @@ WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &na
     return decodeWave(buffer, sound);
 }
 
+qsizetype waveStartBytes(const QAudioFormat &format)
+{
+    // Bounded by the highest rate and the widest frame a decoded sound may have, whatever
+    // the format says.
+    const qint64 frame = format.bytesPerFrame();
+    const qint64 frames = qint64(std::clamp(format.sampleRate(), 0, wavebounds::highestRate)) * 2 * bufferMs / 1000;
+    return frame > 0 && frame <= wavebounds::mostChannels * 4 ? frames * frame : 0;
+}
+
 WaveOutput::WaveOutput(QObject *parent) : QObject(parent)
 {
     feeder_.setInterval(feedIntervalMs);
@@ -417,11 +426,8 @@ void WaveOutput::play(const WaveSound &sound)
     open(sound.format);
     data_ = sound.samples;
     // The device starts a stream only once it holds a buffer's worth, so a shorter sound
-    // is padded with silence; the end is still that of the sound itself. The padding is
-    // bounded by the highest rate and most channels a decoded sound may have.
-    const qint64 frame = format_.bytesPerFrame();
-    const qint64 padFrames = qint64(std::clamp(format_.sampleRate(), 0, wavebounds::highestRate)) * 2 * bufferMs / 1000;
-    const qsizetype least = frame > 0 && frame <= wavebounds::mostChannels * 4 ? padFrames * frame : 0;
+    // is padded with silence; the end is still that of the sound itself.
+    const qsizetype least = waveStartBytes(format_);
     if (data_.size() < least)
         data_.append(QByteArray(least - data_.size(), format_.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0'));
     position_ = 0;

@@ -56,6 +56,11 @@ WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &na
 // and seeks of a file cost more than the copy. A bigger file is read as far as needed.
 constexpr qint64 waveReadWhole = 1 << 20;
 
+// What a sound of the format is padded to with silence before it plays, in bytes: a
+// device starts a stream only once it holds a buffer's worth. At most a few hundredths of a
+// second of the highest rate and widest frame a decoded sound has, for any format.
+qsizetype waveStartBytes(const QAudioFormat &format);
+
 class WaveOutput : public QObject
 {
     Q_OBJECT
