@@ -3,7 +3,9 @@
 // another text height, captions that show whole, and a word table that another program
 // holds locked at the start or at a key.
 #include "ErrorBoxes.h"
+#include "HostileFiles.h"
 #include "LessonFixture.h"
+#include "MediaFixture.h"
 #include "TestMain.h"
 #include "WindowDriver.h"
 #include "app/TFormTavukki.h"
@@ -12,6 +14,8 @@
 #include "platform/DBControls.h"
 #include "platform/Dataset.h"
 #include "platform/Error.h"
+#include "platform/Image.h"
+#include "platform/MediaPlayer.h"
 #include "platform/MaskEdit.h"
 #include "platform/TabbedNotebook.h"
 
@@ -30,6 +34,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -260,6 +265,48 @@ private slots:
             QVERIFY(!form->findChild<Query *>(QStringLiteral("QueryTavukki"))->Active());
         }
         QVERIFY2(ms < 1500, qPrintable(QStringLiteral("refused after %1 ms").arg(ms)));
+    }
+
+    // A word whose sound is too big for the memory left: the word and its picture show,
+    // without the sound and without an error box.
+    void soundTooBigForMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer's allocator ends the process rather than fail an allocation");
+#endif
+        LessonFixture lesson({{"M", 1, "maa", "", ""}});
+        lesson.writeFile(QStringLiteral("wav/kala.wav"), hostile::bigWave(65 << 20));
+        lesson.writeFile(QStringLiteral("bmp/kala.bmp"), mediafixture::bmpBytes(QSize(40, 30)));
+        QStringList boxes;
+        catchErrorTexts(boxes);
+        TFormTavukki form;
+        form.show();
+        // Added once the window shows another word, so that the start plays nothing.
+        lesson.insert({{"K", 1, "kala", "kala", "kala"}});
+
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        // Room for the key's work, but not for the sound's 65 MB of samples.
+        rlimit tight = old;
+        tight.rlim_cur = rlim_t(statm.readAll().split(' ').value(0).toLongLong() * 4096 + (32 << 20));
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        try {
+            typeText(&form, QStringLiteral("k"));
+        } catch (...) {
+            setrlimit(RLIMIT_AS, &old);
+            throw;
+        }
+        QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+
+        QCOMPARE(boxes, QStringList{});
+        QCOMPARE(form.findChild<DBEdit *>(QStringLiteral("DBEditSana"))->text(), QStringLiteral("KALA"));
+        const auto image = form.findChild<Image *>(QStringLiteral("ImageTavukki"));
+        QVERIFY(image->isVisible());
+        QCOMPARE(image->Picture().GraphicWidth(), 40);
+        QCOMPARE(form.findChild<MediaPlayer *>(QStringLiteral("MediaPlayerWav"))->Mode(),
+                 MediaPlayer::MPModes::mpNotReady);
     }
 
     void layoutByAlignment()
