@@ -3,12 +3,18 @@
 # copy of its seed corpus, so that the run never writes into the repository. A finding
 # stops with the input that shows it; keep that input as a seed once the fault is fixed.
 #   TAVUKKI_FUZZ_SECONDS  seconds for each target (default 30)
+#   TAVUKKI_FUZZ_TIMEOUT  seconds one input may take before it is a finding (default 5)
 #   TAVUKKI_FUZZ_TARGETS  which targets (default every tests/fuzz/fuzz_*.cpp)
 #   TAVUKKI_WERROR=ON     compiler warnings fail the build
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVUKKI_FUZZ_BUILD_DIR:-$repo/build-fuzz}
 seconds=${TAVUKKI_FUZZ_SECONDS:-30}
+# An input that runs longer than this is a finding, as a file that slow would hold the
+# window for seconds: 2 s would do in a plain build, but this build always has the fuzzer's
+# coverage and the address and undefined-behaviour checks, which make the parsers some
+# two to three times slower, so 5.
+timeout=${TAVUKKI_FUZZ_TIMEOUT:-5}
 # Every target there, so that a new one runs without being listed, and a renamed one
 # without its corpus fails.
 default=$(cd "$repo/tests/fuzz" && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//' | tr '\n' ' ')
@@ -34,7 +40,7 @@ fuzzOne() {
   local name=$1 corpus=$work/$name
   mkdir -p "$corpus" "$work/findings"
   cp -r "$repo/tests/fuzz/corpus/$name/." "$corpus/"
-  if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
       -artifact_prefix="$work/findings/$name-" -print_final_stats=1 "$corpus" >"$work/$name.log" 2>&1; then
     echo ok >"$work/$name.status"
   else

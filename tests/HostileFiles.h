@@ -80,7 +80,25 @@ inline QList<Case> absurdWaves()
         {"data of 4 GB declared", wave({1, 1, 16000, 16, 0xFFFFFFF0u})},
         {"float, rate 2^31", wave({3, 1, 0x80000000u, 32, 16})},
         {"mu-law, 65535 channels", wave({7, 65535, 8000, 8, 16})},
+        {"PCM of 0 bits", wave({1, 1, 16000, 0, 16})},
+        {"PCM of 40 bits", wave({1, 1, 16000, 40, 16})},
+        {"float of 16 bits", wave({3, 1, 16000, 16, 16})},
+        {"float of 65535 bits", wave({3, 2, 16000, 65535, 16})},
+        {"MP3, rate 2^31", wave({0x55, 2, 0x80000000u, 0, 16})},
+        {"MP3, 65535 bits", wave({0x55, 2, 44100, 65535, 16})},
+        {"an encoding nothing decodes", wave({0x1234, 1, 16000, 16, 16})},
     };
+}
+
+// A wave file of an encoding that only the general player decodes (MPEG layer 3), whose
+// data is not that encoding: the header is all a check of it may read, at any size.
+inline QByteArray undecodableWave(qint64 dataBytes)
+{
+    QByteArray cycle;
+    for (int i = 0; i < 251; ++i)
+        cycle.append(char((i * 7919 + 13) % 251));
+    const QByteArray data = cycle.repeated(dataBytes / cycle.size() + 1).left(dataBytes);
+    return wave({0x55, 2, 44100, 0, quint32(dataBytes)}, data);
 }
 
 // A good PCM sound of the given size in bytes: one that is big but honest.

@@ -70,8 +70,10 @@ private:
     sqlite3_stmt *stmt_ = nullptr;
 };
 
-// How long an open waits for a writer's commit before the engine's refusal is raised.
-constexpr int busyMsecs = 2000;
+// How long an open waits for a writer's commit before the engine's refusal is raised: an
+// editor's save holds its lock for a moment, which a key's query waits out unseen; a lock
+// held longer is an error, raised before the child wonders why the key did nothing.
+constexpr int busyMsecs = 250;
 
 class Connection
 {

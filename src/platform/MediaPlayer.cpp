@@ -30,6 +30,8 @@
 #include <QVideoWidget>
 #include <algorithm>
 #include <array>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 void selectMediaBackend()
@@ -129,12 +131,25 @@ void MediaPlayer::prepareVideo()
 
 void MediaPlayer::Open()
 {
+    // Out of memory for a file's samples (a big sound on a small machine) is a file that
+    // cannot be played, not an error of the program's: the word shows without its sound,
+    // and no box shows an allocator's words.
+    const auto tooBig = [this](const std::exception &error) {
+        qCWarning(lcMedia).noquote() << objectName() << "cannot open" << fileName_ << "-" << error.what();
+        closeRoute();
+        sound_ = {};
+        return EMCIDeviceError(QStringLiteral("The media file \"%1\" is too big to play").arg(fileName_));
+    };
     try {
         openFile();
     } catch (const EMCIDeviceError &error) {
         // The caller drops it without a word (a missing sound, a picture tried as a video).
         qCWarning(lcMedia).noquote() << objectName() << "cannot open" << fileName_ << "-" << error.message();
         throw;
+    } catch (const std::bad_alloc &error) {
+        throw tooBig(error);
+    } catch (const std::length_error &error) {
+        throw tooBig(error);
     }
     emit opened();
 }
@@ -167,15 +182,20 @@ void MediaPlayer::openFile()
             sound_ = {};
             throw EMCIDeviceError(QStringLiteral("The wave file \"%1\" is damaged").arg(fileName_));
         case WaveCheck::OtherEncoding:
+            // A sound by its header, whatever its size: the probe would read into the data,
+            // for seconds in a big file. A file GStreamer cannot decode after all ends its
+            // play as a failure.
             sound_ = {};
+            streams_ = {true, false};
             break;
         }
+    } else {
+        if (!file.isReadable())
+            throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
+        streams_ = probe_.streams(path);
+        if (!streams_.any())
+            throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be decoded").arg(fileName_));
     }
-    if (!file.isReadable())
-        throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
-    streams_ = probe_.streams(path);
-    if (!streams_.any())
-        throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be decoded").arg(fileName_));
 
     route_ = Route::General;
     source_ = QUrl::fromLocalFile(path);

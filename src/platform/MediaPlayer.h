@@ -59,7 +59,10 @@ public:
 
     // Closes any open file, then opens FileName on the device its extension selects, and
     // makes sure it can be decoded. Throws EMCIDeviceError when there is no such device or
-    // the file cannot be read or decoded.
+    // the file cannot be read, decoded or held in memory. A wave file is judged by its
+    // header alone: one of an encoding that only the general player decodes opens as a
+    // sound, and if it cannot be decoded after all its play ends as nvFailure. Every other
+    // file of the general player is probed first, which may take up to two seconds.
     void Open();
     // Plays the open file from its start and returns at once; does nothing with no file.
     void Play();

@@ -3,6 +3,7 @@
 // The discoverer's synchronous call pops its own pipeline's bus with a deadline and runs
 // no main loop, so Qt's event dispatcher (GLib's default context) is not entered.
 #include "platform/MediaProbe.h"
+#include "platform/Logging.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -47,6 +48,8 @@ MediaStreams MediaProbe::discover(const QString &absolutePath)
         if (!discoverer_)
             return {};
     }
+    // A probe may hold the window for its whole time limit: worth seeing in a field log.
+    qCInfo(lcMedia).noquote() << "probing" << absolutePath;
     const QByteArray uri = QUrl::fromLocalFile(absolutePath).toEncoded();
     GError *error = nullptr;
     GstDiscovererInfo *info = gst_discoverer_discover_uri(discoverer_, uri.constData(), &error);

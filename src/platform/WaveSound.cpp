@@ -142,6 +142,82 @@ struct SndfileCloser
     void operator()(SNDFILE *file) const { sf_close(file); }
 };
 
+// The compressed encodings that GStreamer's wave reader hands to a decoder of its own and
+// that old word sets hold: MPEG audio, AC-3 and DTS, the Windows Media codecs, AAC, FLAC,
+// Vorbis, and the speech and ADPCM codecs of the old sound drivers. A file of any other
+// tag has no decoder to go to, and is refused at once rather than tried by the player.
+bool generalPlayerDecodes(quint16 tag)
+{
+    switch (tag) {
+    case 0x0010: // OKI ADPCM
+    case 0x0017: // Dialogic OKI ADPCM
+    case 0x0020: // Yamaha ADPCM
+    case 0x0022: // DSP Group TrueSpeech
+    case 0x0042: // G.723.1
+    case 0x0045: // G.726
+    case 0x0050: // MPEG audio, layers 1 and 2
+    case 0x0055: // MPEG audio layer 3
+    case 0x0064: // G.726 ADPCM
+    case 0x00FF: // AAC
+    case 0x0160: // Windows Media Audio 1
+    case 0x0161: // Windows Media Audio 2
+    case 0x0162: // Windows Media Audio Professional
+    case 0x0163: // Windows Media Audio Lossless
+    case 0x0270: // ATRAC3
+    case 0x0401: // Intel Music Coder
+    case 0x1610: // AAC with ADTS headers
+    case 0x2000: // AC-3
+    case 0x2001: // DTS
+    case 0x4143: // AAC
+    case 0x674F: // Vorbis, its three modes
+    case 0x6750:
+    case 0x6751:
+    case 0x676F:
+    case 0x6770:
+    case 0x6771:
+    case 0x706D: // AAC
+    case 0xA106: // AAC
+    case 0xF1AC: // FLAC
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The verdict on a header whose sizes are within the bounds, by its encoding. PCM and float
+// samples of a width no decoder reads are damaged, not another encoding: the general
+// player would size its buffers by them.
+WaveCheck byEncoding(const QIODevice &file, quint16 tag, quint16 channels, quint16 bits, quint16 blockAlign)
+{
+    switch (tag) {
+    case formatPcm:
+        if (bits < 1 || bits > 32)
+            return damaged(file, "sample width out of bounds");
+        if (blockAlign != channels * ((bits + 7) / 8))
+            return damaged(file, "block size not that of a frame");
+        // 12 or 20 bits in a wider word: GStreamer reads them, libsndfile does not.
+        return bits % 8 == 0 ? WaveCheck::Decoded : WaveCheck::OtherEncoding;
+    case formatFloat:
+        if (bits != 32 && bits != 64)
+            return damaged(file, "float samples of no such width");
+        if (blockAlign != channels * bits / 8)
+            return damaged(file, "block size not that of a frame");
+        return WaveCheck::Decoded;
+    case formatMsAdpcm:
+    case formatImaAdpcm:
+    case formatGsm:
+    case formatAlaw:
+    case formatMulaw:
+        return WaveCheck::Decoded;
+    default:
+        if (!generalPlayerDecodes(tag))
+            return damaged(file, "an encoding no decoder reads");
+        if (bits > 32)
+            return damaged(file, "sample width out of bounds");
+        return WaveCheck::OtherEncoding;
+    }
+}
+
 } // namespace
 
 qint64 WaveSound::durationUs() const
@@ -192,24 +268,7 @@ WaveCheck checkWaveHeader(QIODevice &file)
                 return damaged(file, "data chunk too big");
             if (blockAlign == 0)
                 return damaged(file, "no block size");
-            switch (tag) {
-            case formatPcm:
-            case formatFloat:
-                if (!(tag == formatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32))
-                    && !(tag == formatFloat && (bits == 32 || bits == 64)))
-                    return WaveCheck::OtherEncoding;
-                if (blockAlign != channels * bits / 8)
-                    return damaged(file, "block size not that of a frame");
-                return WaveCheck::Decoded;
-            case formatMsAdpcm:
-            case formatImaAdpcm:
-            case formatGsm:
-            case formatAlaw:
-            case formatMulaw:
-                return WaveCheck::Decoded;
-            default:
-                return WaveCheck::OtherEncoding;
-            }
+            return byEncoding(file, tag, channels, bits, blockAlign);
         }
         // Chunks are padded to an even length.
         at = body + qint64(length) + (length & 1);
@@ -307,6 +366,15 @@ WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &na
     return decodeWave(buffer, sound);
 }
 
+qsizetype waveStartBytes(const QAudioFormat &format)
+{
+    // Bounded by the highest rate and the widest frame a decoded sound may have, whatever
+    // the format says.
+    const qint64 frame = format.bytesPerFrame();
+    const qint64 frames = qint64(std::clamp(format.sampleRate(), 0, wavebounds::highestRate)) * 2 * bufferMs / 1000;
+    return frame > 0 && frame <= wavebounds::mostChannels * 4 ? frames * frame : 0;
+}
+
 WaveOutput::WaveOutput(QObject *parent) : QObject(parent)
 {
     feeder_.setInterval(feedIntervalMs);
@@ -358,11 +426,8 @@ void WaveOutput::play(const WaveSound &sound)
     open(sound.format);
     data_ = sound.samples;
     // The device starts a stream only once it holds a buffer's worth, so a shorter sound
-    // is padded with silence; the end is still that of the sound itself. The padding is
-    // bounded by the highest rate and most channels a decoded sound may have.
-    const qint64 frame = format_.bytesPerFrame();
-    const qint64 padFrames = qint64(std::clamp(format_.sampleRate(), 0, wavebounds::highestRate)) * 2 * bufferMs / 1000;
-    const qsizetype least = frame > 0 && frame <= wavebounds::mostChannels * 4 ? padFrames * frame : 0;
+    // is padded with silence; the end is still that of the sound itself.
+    const qsizetype least = waveStartBytes(format_);
     if (data_.size() < least)
         data_.append(QByteArray(least - data_.size(), format_.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0'));
     position_ = 0;

@@ -24,13 +24,14 @@ struct WaveSound
 
 enum class WaveCheck {
     Decoded,       // PCM, float, IMA or MS ADPCM, GSM 6.10, mu-law or a-law: in the sound
-    OtherEncoding, // a sound file, but of an encoding that the general player must decode
-    Damaged,       // not a wave file, one whose header or data is broken, or one too big
+    OtherEncoding, // an encoding GStreamer decodes and the quick path does not: the general player's
+    Damaged,       // not a wave file, one whose header or data is broken, one too big, or
+                   // of an encoding that nothing here decodes
 };
 
 // What a wave file's header may declare: a file outside these is Damaged, whatever its
-// encoding, so that a lesson's file never makes the player allocate more than a long
-// word's sound.
+// encoding, so that a lesson's file never makes either player allocate more than a long
+// word's sound. PCM and float samples have their widths too (WaveSound.cpp).
 namespace wavebounds {
 constexpr int lowestRate = 1;
 constexpr int highestRate = 384000;
@@ -54,6 +55,11 @@ WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &na
 // A word's sound is best read in one go and decoded in memory: libsndfile's many small reads
 // and seeks of a file cost more than the copy. A bigger file is read as far as needed.
 constexpr qint64 waveReadWhole = 1 << 20;
+
+// What a sound of the format is padded to with silence before it plays, in bytes: a
+// device starts a stream only once it holds a buffer's worth. At most a few hundredths of a
+// second of the highest rate and widest frame a decoded sound has, for any format.
+qsizetype waveStartBytes(const QAudioFormat &format);
 
 class WaveOutput : public QObject
 {

@@ -1,17 +1,29 @@
 // The main window as built: its controls and their design values, the layout by
 // alignment, the scaling of places, sizes and fonts on a screen whose window font has
-// another text height, and captions that show whole.
+// another text height, captions that show whole, and a word table that another program
+// holds locked at the start or at a key.
+#include "ErrorBoxes.h"
+#include "HostileFiles.h"
 #include "LessonFixture.h"
+#include "MediaFixture.h"
 #include "TestMain.h"
+#include "WindowDriver.h"
 #include "app/TFormTavukki.h"
 #include "platform/CdAudio.h"
 #include "platform/Controls.h"
+#include "platform/DBControls.h"
+#include "platform/Dataset.h"
 #include "platform/Error.h"
+#include "platform/Image.h"
+#include "platform/MediaPlayer.h"
 #include "platform/MaskEdit.h"
 #include "platform/TabbedNotebook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +31,10 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QThread>
 #include <QToolButton>
+#include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -98,6 +113,35 @@ QList<const QWidget *> siblingsAbove(const QWidget *control)
     return result;
 }
 
+// Another program writing the word table: sqlite3 holds its exclusive lock, with a change
+// in its journal, for the seconds given, then rolls the change back. Started once the lock
+// is taken.
+class LockingProgram
+{
+public:
+    LockingProgram(const QString &table, double seconds) : table_(table)
+    {
+        const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (sqlite3.isEmpty())
+            return;
+        process_.start(QStringLiteral("sh"),
+                       {"-c", QStringLiteral("(echo 'begin exclusive; update tavuk set Nro = Nro + 1;'; sleep %1; "
+                                             "echo 'rollback;') | \"$0\" \"$1\"")
+                                  .arg(seconds),
+                        sqlite3, table});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(table + QStringLiteral("-journal")) && waited.elapsed() < 10000)
+            QThread::msleep(1);
+    }
+    ~LockingProgram() { process_.waitForFinished(10000); }
+    bool locked() const { return QFile::exists(table_ + QStringLiteral("-journal")); }
+
+private:
+    QString table_;
+    QProcess process_;
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -155,6 +199,114 @@ private slots:
         options.cdImage = lesson.path(QStringLiteral("none.cue"));
         QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, TFormTavukki form(std::move(options)));
         QCOMPARE(FormTavukki, nullptr);
+    }
+
+    // A lock let go of within a tenth of a second costs the start or the key nothing; one
+    // held on ends the start with the engine's refusal, or shows the key's error box, within
+    // a fraction of a second rather than the seconds of a window that does not answer.
+    void lockedWordTable_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<double>("holdSeconds");
+        QTest::addColumn<bool>("waitedOut");
+
+        QTest::newRow("at the start, let go of after 0.1 s") << true << 0.1 << true;
+        QTest::newRow("at the start, held for 3 s") << true << 3.0 << false;
+        QTest::newRow("at a key, let go of after 0.1 s") << false << 0.1 << true;
+        QTest::newRow("at a key, held for 3 s") << false << 3.0 << false;
+    }
+
+    void lockedWordTable()
+    {
+        QFETCH(bool, atStart);
+        QFETCH(double, holdSeconds);
+        QFETCH(bool, waitedOut);
+
+        LessonFixture lesson({{"K", 1, "kala", "", ""}, {"M", 1, "maa", "", ""}});
+        QStringList boxes;
+        catchErrorTexts(boxes);
+        std::unique_ptr<TFormTavukki> form;
+        if (!atStart)
+            form = std::make_unique<TFormTavukki>();
+        QElapsedTimer timer;
+        qint64 ms = 0;
+        QString refused;
+        {
+            const LockingProgram writer(lesson.table(), holdSeconds);
+            if (!writer.locked())
+                QSKIP("sqlite3 is not installed, or did not take the lock");
+            timer.start();
+            try {
+                if (atStart)
+                    form = std::make_unique<TFormTavukki>();
+                else
+                    typeText(form.get(), QStringLiteral("m"));
+            } catch (const EDBEngineError &error) {
+                refused = error.message();
+            }
+            ms = timer.elapsed();
+        }
+        if (waitedOut) {
+            QCOMPARE(refused, QString());
+            QCOMPARE(boxes, QStringList{});
+            QVERIFY(form->findChild<Query *>(QStringLiteral("QueryTavukki"))->Active());
+            // In capitals, as the design shows words.
+            QCOMPARE(form->findChild<DBEdit *>(QStringLiteral("DBEditSana"))->text(),
+                     atStart ? QStringLiteral("KALA") : QStringLiteral("MAA"));
+            return;
+        }
+        // At the start the error ends the build, and the program with exit code 1; at a key
+        // it shows in the box and the window goes on, its query closed.
+        if (atStart) {
+            QVERIFY2(refused.contains(QStringLiteral("locked")), qPrintable(refused + boxes.join('|')));
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes.first().contains(QStringLiteral("locked")), qPrintable(boxes.first()));
+            QVERIFY(!form->findChild<Query *>(QStringLiteral("QueryTavukki"))->Active());
+        }
+        QVERIFY2(ms < 1500, qPrintable(QStringLiteral("refused after %1 ms").arg(ms)));
+    }
+
+    // A word whose sound is too big for the memory left: the word and its picture show,
+    // without the sound and without an error box.
+    void soundTooBigForMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer's allocator ends the process rather than fail an allocation");
+#endif
+        LessonFixture lesson({{"M", 1, "maa", "", ""}});
+        lesson.writeFile(QStringLiteral("wav/kala.wav"), hostile::bigWave(65 << 20));
+        lesson.writeFile(QStringLiteral("bmp/kala.bmp"), mediafixture::bmpBytes(QSize(40, 30)));
+        QStringList boxes;
+        catchErrorTexts(boxes);
+        TFormTavukki form;
+        form.show();
+        // Added once the window shows another word, so that the start plays nothing.
+        lesson.insert({{"K", 1, "kala", "kala", "kala"}});
+
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        // Room for the key's work, but not for the sound's 65 MB of samples.
+        rlimit tight = old;
+        tight.rlim_cur = rlim_t(statm.readAll().split(' ').value(0).toLongLong() * 4096 + (32 << 20));
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        try {
+            typeText(&form, QStringLiteral("k"));
+        } catch (...) {
+            setrlimit(RLIMIT_AS, &old);
+            throw;
+        }
+        QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+
+        QCOMPARE(boxes, QStringList{});
+        QCOMPARE(form.findChild<DBEdit *>(QStringLiteral("DBEditSana"))->text(), QStringLiteral("KALA"));
+        const auto image = form.findChild<Image *>(QStringLiteral("ImageTavukki"));
+        QVERIFY(image->isVisible());
+        QCOMPARE(image->Picture().GraphicWidth(), 40);
+        QCOMPARE(form.findChild<MediaPlayer *>(QStringLiteral("MediaPlayerWav"))->Mode(),
+                 MediaPlayer::MPModes::mpNotReady);
     }
 
     void layoutByAlignment()

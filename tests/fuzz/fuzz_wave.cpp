@@ -1,6 +1,8 @@
 // The wave decoder on any bytes: a file is Damaged, of another encoding, or decoded into
 // whole frames of a format within the bounds, no bigger than its bytes can hold; the
-// header's verdict and the decoder's agree, and a file on disk decodes as in memory.
+// header's verdict and the decoder's agree, and a file on disk decodes as in memory. A
+// decoded sound then goes to the output as Play gives it, which sets up its format and
+// pads it with silence: no more than a tenth of a second of the widest decoded format.
 #include "FuzzSupport.h"
 
 #include "platform/WaveSound.h"
@@ -38,6 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(sound.samples.size() <= wavebounds::mostBytes && sound.samples.size() <= qint64(size) * 16 + 65536,
                    "%lld bytes of samples from a file of %zu", qlonglong(sound.samples.size()), size);
         FUZZ_CHECK(sound.durationUs() >= 0, "a duration of %lld us", qlonglong(sound.durationUs()));
+        const qint64 padding = waveStartBytes(format);
+        constexpr qint64 mostPadding = qint64(wavebounds::highestRate) / 10 * wavebounds::mostChannels * 4;
+        FUZZ_CHECK(padding >= 0 && padding <= mostPadding && padding % format.bytesPerFrame() == 0,
+                   "padded to %lld bytes at %d Hz in frames of %d", qlonglong(padding), format.sampleRate(),
+                   format.bytesPerFrame());
+        // No sound device here: the output paces the sound by its clock, as on the build machines.
+        static WaveOutput *output = new WaveOutput;
+        output->play(sound);
+        // A sound of no more than a moment may be over before play() returns.
+        FUZZ_CHECK(output->playing() || sound.durationUs() < 100000, "the output did not start a sound of %lld us",
+                   qlonglong(sound.durationUs()));
+        output->stop();
     }
 
     QFile file(fuzz::writeFile(QStringLiteral("sound.wav"), bytes));

@@ -7,10 +7,45 @@
 #include "TestMain.h"
 #include "platform/Dataset.h"
 #include "platform/Error.h"
+#include "platform/SqlFile.h"
 #include "words/WordTable.h"
 
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <cstdio>
+#include <thread>
+
+namespace {
+
+// Another program writing the file under an exclusive lock, its journal beside the file:
+// taken on a connection and a thread of its own before the constructor returns, and
+// rolled back after holdMs, which leaves the rows as they were.
+class HeldLock
+{
+public:
+    HeldLock(const QString &file, int holdMs)
+        : thread_([this, file, holdMs] {
+              SqlFile db(file);
+              db.exec(QStringLiteral("begin exclusive; update tavuk set Nro = Nro + 1"));
+              locked_.release();
+              QThread::msleep(holdMs);
+              db.exec(QStringLiteral("rollback"));
+          })
+    {
+        locked_.acquire();
+    }
+    ~HeldLock() { thread_.join(); }
+    HeldLock(const HeldLock &) = delete;
+    HeldLock &operator=(const HeldLock &) = delete;
+
+private:
+    QSemaphore locked_;
+    std::thread thread_;
+};
+
+} // namespace
 
 class TestDataset : public QObject
 {
@@ -396,6 +431,62 @@ private slots:
         QCOMPARE(query.RecordCount(), 2);
         QCOMPARE(query.value(0, f.sana->Index()), QStringLiteral("korppu"));
         QCOMPARE(f.sana->AsString(), QStringLiteral("kana"));
+    }
+
+    // A writer's lock when a query opens, at the first open or a later one: one let go of
+    // soon is waited for, and the rows are read; one held on is the engine's refusal, after
+    // a short wait rather than seconds of a window that does not answer.
+    void lockedByAnotherProgram_data()
+    {
+        QTest::addColumn<bool>("openedBefore");
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("opens");
+
+        QTest::newRow("first open, lock let go of after 100 ms") << false << 100 << true;
+        QTest::newRow("first open, lock held for 3 s") << false << 3000 << false;
+        QTest::newRow("open again, lock let go of after 100 ms") << true << 100 << true;
+        QTest::newRow("open again, lock held for 3 s") << true << 3000 << false;
+    }
+
+    void lockedByAnotherProgram()
+    {
+        QFETCH(bool, openedBefore);
+        QFETCH(int, holdMs);
+        QFETCH(bool, opens);
+
+        LessonFixture lesson({{"K", 1, "kala", "", ""}, {"K", 1, "kissa", "", ""}});
+        Query query;
+        const auto f = wordtable::declareFields(query);
+        wordtable::setLetterQuery(query, QStringLiteral("K"));
+        if (openedBefore) {
+            query.Open();
+            query.Close();
+        }
+        QElapsedTimer waited;
+        {
+            const HeldLock lock(lesson.table(), holdMs);
+            waited.start();
+            if (opens) {
+                query.Open();
+                QCOMPARE(query.RecordCount(), 2);
+                QCOMPARE(f.sana->AsString(), QStringLiteral("kala"));
+            } else {
+                try {
+                    query.Open();
+                    QFAIL("the query opened on a locked file");
+                } catch (const EDBEngineError &error) {
+                    QVERIFY2(error.message().contains(QStringLiteral("locked")), qPrintable(error.message()));
+                }
+                const qint64 ms = waited.elapsed();
+                // Well short of the lock, and of the seconds a longer wait would take.
+                QVERIFY2(ms < 1000, qPrintable(QStringLiteral("refused after %1 ms").arg(ms)));
+                QVERIFY(!query.Active());
+            }
+        }
+        // Once the lock is gone, the next open reads the file as ever.
+        query.Close();
+        query.Open();
+        QCOMPARE(query.RecordCount(), 2);
     }
 
     // A file in write-ahead-log mode, its last rows still in the log of a writer that keeps

@@ -2,6 +2,7 @@
 // played and closed, and the end-of-play reports, the mode and the video widget in the
 // display panel are watched. Files that cannot be decoded are refused at Open.
 #include "TestMain.h"
+#include "HostileFiles.h"
 #include "MediaFixture.h"
 #include "SndfileFixture.h"
 
@@ -9,7 +10,11 @@
 #include "platform/MediaPlayer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +22,7 @@
 #include <QVideoSink>
 #include <QVideoWidget>
 #include <memory>
+#include <sys/resource.h>
 
 using Mode = MediaPlayer::MPModes;
 using Value = MediaPlayer::MPNotifyValues;
@@ -36,6 +42,70 @@ QByteArray garbage()
     for (int i = 0; i < 4096; ++i)
         bytes.append(char((i * 7919 + 13) % 251));
     return bytes;
+}
+
+// The media log while it is alive: every line, the probe's included.
+class MediaLog
+{
+public:
+    MediaLog()
+    {
+        current_ = this;
+        QLoggingCategory::setFilterRules(QStringLiteral("tavukki.media.info=true"));
+        previous_ = qInstallMessageHandler(&MediaLog::handle);
+    }
+    ~MediaLog()
+    {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+        current_ = nullptr;
+    }
+    bool probed() const
+    {
+        return std::any_of(lines.begin(), lines.end(), [](const QString &line) { return line.startsWith("probing"); });
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (current_ && qstrcmp(context.category, "tavukki.media") == 0)
+            current_->lines << message;
+        if (current_ && current_->previous_ && type != QtInfoMsg)
+            current_->previous_(type, context, message);
+    }
+    static inline MediaLog *current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// A tone as AAC in a WAV file, as ffmpeg writes it; false when ffmpeg is missing.
+bool writeAacWave(const QString &path)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        return false;
+    QProcess process;
+    process.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "sine=frequency=440:duration=0.5", "-ar", "48000", "-ac", "2", "-c:a", "aac", path});
+    return process.waitForFinished(60000) && process.exitCode() == 0;
+}
+
+// What the process holds in memory now, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
+// How much address space the process has mapped, in bytes.
+qint64 mappedBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(0).toLongLong() * 4096;
 }
 
 } // namespace
@@ -59,6 +129,11 @@ private slots:
     void waveEncodings();
     void damagedWave_data();
     void damagedWave();
+    void hostileWave_data();
+    void hostileWave();
+    void otherEncodingWave_data();
+    void otherEncodingWave();
+    void waveTooBigForMemory();
     void videoPlaysInDisplay();
     void videosChangedWhileLoading();
 
@@ -314,6 +389,126 @@ void TestMediaPlayer::damagedWave()
     player_->setFileName("wav\\damaged.wav");
     QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player_->Open());
     QCOMPARE(player_->Mode(), Mode::mpNotReady);
+}
+
+// Headers of a few bytes that declare absurd sizes: each is refused at Open as damaged,
+// from its header, with nothing sized by it and nothing sent to the probe, and a Play
+// after the refusal plays nothing.
+void TestMediaPlayer::hostileWave_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (const hostile::Case &c : hostile::absurdWaves())
+        QTest::newRow(c.name) << c.bytes;
+}
+
+void TestMediaPlayer::hostileWave()
+{
+    QFETCH(QByteArray, bytes);
+    writeBytes("wav/hostile.wav", bytes);
+
+    player_ = std::make_unique<MediaPlayer>();
+    watchReports();
+    player_->setNotify(true);
+    const qint64 before = residentBytes();
+    {
+        MediaLog log;
+        player_->setFileName("wav\\hostile.wav");
+        try {
+            player_->Open();
+            QFAIL("the file opened");
+        } catch (const EMCIDeviceError &error) {
+            QVERIFY2(error.message().contains("damaged"), qPrintable(error.message()));
+        }
+        QVERIFY2(!log.probed(), qPrintable(log.lines.join('\n')));
+        player_->Play();
+    }
+    QCOMPARE(player_->Mode(), Mode::mpNotReady);
+    QTest::qWait(100);
+    QVERIFY(reports_.isEmpty());
+    const qint64 grown = residentBytes() - before;
+    QVERIFY2(grown < 4 << 20, qPrintable(QStringLiteral("%1 bytes more held").arg(grown)));
+}
+
+// A wave file of an encoding that only the general player decodes is a sound by its
+// header alone, at any size, and is never probed: it plays there, and one GStreamer
+// cannot decode after all ends its play as a failure.
+void TestMediaPlayer::otherEncodingWave_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<Value>("end");
+
+    bool made = false;
+    mediafixture::writeAc3Wave("wav/ac3.wav", 0.5, made);
+    if (made)
+        QTest::newRow("AC-3") << "wav\\ac3.wav" << Value::nvSuccessful;
+    if (writeAacWave("wav/aac.wav"))
+        QTest::newRow("AAC") << "wav\\aac.wav" << Value::nvSuccessful;
+    writeBytes("wav/notmp3.wav", hostile::undecodableWave(4096));
+    QTest::newRow("MPEG layer 3 that is not") << "wav\\notmp3.wav" << Value::nvFailure;
+    writeBytes("wav/bignotmp3.wav", hostile::undecodableWave(65 << 20));
+    QTest::newRow("MPEG layer 3 that is not, 65 MB") << "wav\\bignotmp3.wav" << Value::nvFailure;
+}
+
+void TestMediaPlayer::otherEncodingWave()
+{
+    QFETCH(QString, fileName);
+    QFETCH(Value, end);
+
+    player_ = std::make_unique<MediaPlayer>();
+    watchReports();
+    player_->setFileName(fileName);
+    {
+        MediaLog log;
+        try {
+            player_->Open();
+        } catch (const EMCIDeviceError &error) {
+            QFAIL(qPrintable(error.message()));
+        }
+        QVERIFY2(!log.probed(), qPrintable(log.lines.join('\n')));
+    }
+    QCOMPARE(player_->Mode(), Mode::mpStopped);
+    player_->setNotify(true);
+    player_->Play();
+    QCOMPARE(player_->Mode(), Mode::mpPlaying);
+    QTRY_COMPARE_WITH_TIMEOUT(reports_.size(), 1, waitMs);
+    QCOMPARE(reports_.first(), end);
+    QCOMPARE(player_->Mode(), Mode::mpStopped);
+}
+
+// A big honest sound on a machine short of memory: the decoder's buffer cannot be had, and
+// the file is refused as one that cannot be played, not with the allocator's error.
+void TestMediaPlayer::waveTooBigForMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer's allocator ends the process rather than fail an allocation");
+#endif
+    writeBytes("wav/big.wav", hostile::bigWave(65 << 20));
+    player_ = std::make_unique<MediaPlayer>();
+    player_->setFileName("wav\\big.wav");
+
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+    // Room for anything but the sound's 65 MB of samples.
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(mappedBytes() + (32 << 20));
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    QString refused;
+    try {
+        player_->Open();
+    } catch (const EMCIDeviceError &error) {
+        refused = error.message();
+    } catch (...) {
+        setrlimit(RLIMIT_AS, &old);
+        throw;
+    }
+    QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+    QVERIFY2(!refused.isEmpty(), "the sound opened in too little memory");
+    QVERIFY2(!refused.contains("alloc"), qPrintable(refused));
+    QCOMPARE(player_->Mode(), Mode::mpNotReady);
+
+    // With the memory there, the same file opens.
+    player_->Open();
+    QCOMPARE(player_->Mode(), Mode::mpStopped);
 }
 
 void TestMediaPlayer::noReportWithoutNotify_data()

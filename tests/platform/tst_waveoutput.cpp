@@ -15,7 +15,21 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <climits>
 
+Q_DECLARE_METATYPE(QAudioFormat::SampleFormat)
+
+namespace {
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
+} // namespace
 
 class TestWaveOutput : public QObject
 {
@@ -26,6 +40,8 @@ private slots:
     void cleanupTestCase();
     void playsOnTheDevice_data();
     void playsOnTheDevice();
+    void paddingIsBounded_data();
+    void paddingIsBounded();
 
 private:
     QTemporaryDir dir_;
@@ -99,6 +115,42 @@ void TestWaveOutput::playsOnTheDevice()
     // no more data follows, so the count stops short of the end.
     QEXPECT_FAIL("", "the last buffer of a sound stays in the server until more data comes", Continue);
     QVERIFY2(elapsed < durationMs + 1500, qPrintable(QString::number(elapsed)));
+}
+
+// A short sound is padded with silence up to what the device needs to start: the padding
+// is sized by the format, which the decoder bounds; should any format reach the output,
+// the padding stays a few hundredths of a second of the most the decoder gives.
+void TestWaveOutput::paddingIsBounded_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QAudioFormat::SampleFormat>("sampleFormat");
+
+    QTest::newRow("rate 2^31-1, 8 channels of 32 bits") << INT_MAX << 8 << QAudioFormat::Int32;
+    QTest::newRow("rate 2^31 wrapped negative") << INT_MIN << 2 << QAudioFormat::Int16;
+    QTest::newRow("32767 channels") << 48000 << 32767 << QAudioFormat::Float;
+    QTest::newRow("100 MHz, stereo") << 100000000 << 2 << QAudioFormat::Int16;
+}
+
+void TestWaveOutput::paddingIsBounded()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(QAudioFormat::SampleFormat, sampleFormat);
+
+    WaveSound sound;
+    sound.format.setSampleRate(rate);
+    sound.format.setChannelCount(channels);
+    sound.format.setSampleFormat(sampleFormat);
+    sound.samples = QByteArray(sound.format.bytesPerFrame() > 0 ? sound.format.bytesPerFrame() : 4, '\0');
+
+    const qint64 before = residentBytes();
+    WaveOutput output;
+    output.play(sound);
+    const qint64 grown = residentBytes() - before;
+    QVERIFY2(grown < 8 << 20, qPrintable(QStringLiteral("%1 bytes more held").arg(grown)));
+    output.stop();
+    QVERIFY(!output.playing());
 }
 
 TAVUKKI_TEST_MAIN(TestWaveOutput)

@@ -2,6 +2,7 @@
 // decodes to the tone it was written from, from a file and from memory alike; a broken or
 // hostile header is Damaged, an encoding the general player must take is told apart, and
 // both are decided from the header without reading the data.
+#include "HostileFiles.h"
 #include "MediaFixture.h"
 #include "SndfileFixture.h"
 #include "TestMain.h"
@@ -218,6 +219,16 @@ void TestWaveSound::damaged_data()
     for (int i = 0; i < 1000; ++i)
         storm += QByteArray("junk\0\0\0\0", 8);
     QTest::newRow("a thousand chunks before the format") << storm + tone.mid(12);
+    // Widths no decoder reads, which the general player would size its buffers by.
+    QTest::newRow("PCM of 65535 bits") << header(1, 1, 8000, 8191, 65535, samples.size()) + samples;
+    QTest::newRow("PCM of 64 bits") << header(1, 1, 8000, 8, 64, samples.size()) + samples;
+    QTest::newRow("12-bit PCM, block size of 1 byte") << header(1, 1, 8000, 1, 12, samples.size()) + samples;
+    QTest::newRow("float of 24 bits") << header(3, 1, 8000, 3, 24, samples.size()) + samples;
+    QTest::newRow("float, block size not that of a frame") << header(3, 2, 8000, 4, 32, samples.size()) + samples;
+    QTest::newRow("MPEG layer 3 of 65535 bits") << header(0x55, 2, 44100, 1, 65535, samples.size()) + samples;
+    QTest::newRow("an encoding nothing decodes") << header(0x1234, 1, 8000, 2, 16, samples.size()) + samples;
+    for (const hostile::Case &c : hostile::absurdWaves())
+        QTest::newRow(qPrintable(QStringLiteral("absurd: %1").arg(QLatin1String(c.name)))) << c.bytes;
 }
 
 void TestWaveSound::damaged()
@@ -240,6 +251,11 @@ void TestWaveSound::otherEncoding_data()
     QTest::newRow("MPEG layer 3") << header(0x55, 2, 44100, 1, 0, data.size()) + data;
     QTest::newRow("Windows Media Audio") << header(0x161, 2, 44100, 4096, 16, data.size()) + data;
     QTest::newRow("12-bit PCM") << header(1, 1, 8000, 2, 12, data.size()) + data;
+    QTest::newRow("20-bit PCM, stereo") << header(1, 2, 48000, 6, 20, data.size()) + data;
+    QTest::newRow("AC-3") << header(0x2000, 2, 48000, 1536, 0, data.size()) + data;
+    QTest::newRow("AAC") << header(0xFF, 2, 48000, 1536, 16, data.size()) + data;
+    // Declared as more than the file holds: the header is judged, never the data.
+    QTest::newRow("MPEG layer 3, 200 MB declared") << header(0x55, 2, 44100, 1, 0, 200 << 20) + data;
 }
 
 void TestWaveSound::otherEncoding()
