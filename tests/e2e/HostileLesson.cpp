@@ -303,12 +303,10 @@ PressRun pressFile(const LessonFile &file, int answerLimitMs)
         const QString tried = primer.nextSound(waitMs);
         if (tried.compare(vaaraSound, Qt::CaseInsensitive) != 0)
             return QStringLiteral("the V word's sound was not tried (%1)").arg(tried.isEmpty() ? QStringLiteral("no sound") : tried);
-        playing = true;
-        if (file.longSound)
-            return {};
-        if (!primer.soundEnded(waitMs))
+        // A long sound plays on; any other has ended, or failed to open, well within the wait.
+        playing = !primer.soundEnded(file.longSound ? 0 : waitMs);
+        if (playing && !file.longSound)
             return QStringLiteral("the V word's sound did not end within %1 ms").arg(waitMs);
-        playing = false;
         return {};
     };
 

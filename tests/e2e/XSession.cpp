@@ -245,19 +245,20 @@ XSession::~XSession()
 
 bool XSession::startSoundServer()
 {
-    const QString runtime = soundFolder_.filePath(QStringLiteral("pulse"));
-    if (!soundFolder_.isValid() || !QDir().mkpath(runtime) ||
+    soundFolder_ = std::make_unique<QTemporaryDir>();
+    const QString runtime = soundFolder_->filePath(QStringLiteral("pulse"));
+    if (!soundFolder_->isValid() || !QDir().mkpath(runtime) ||
         !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return false;
     const QString socket = runtime + QStringLiteral("/native");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), soundFolder_.path());
+    env.insert(QStringLiteral("HOME"), soundFolder_->path());
     env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     sound_ = std::make_unique<QProcess>();
     sound_->setProcessEnvironment(env);
     sound_->setProcessChannelMode(QProcess::MergedChannels);
-    sound_->setStandardOutputFile(soundFolder_.filePath(QStringLiteral("pulse.log")));
+    sound_->setStandardOutputFile(soundFolder_->filePath(QStringLiteral("pulse.log")));
     sound_->start(QStringLiteral("pulseaudio"),
                   {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),

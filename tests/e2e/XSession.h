@@ -106,7 +106,7 @@ private:
     QImage grab();
 
     std::unique_ptr<QProcess> xvfb_, wm_, program_, sound_;
-    QTemporaryDir soundFolder_;
+    std::unique_ptr<QTemporaryDir> soundFolder_;
     QString soundServer_;
     QString display_, error_;
     _XDisplay *xlib_ = nullptr;

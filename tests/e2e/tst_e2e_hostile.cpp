@@ -76,7 +76,8 @@ private slots:
                                  .arg(run.worstStep)
                                  .arg(run.peakResidentKb / 1024)
                                  .arg(run.boxes.isEmpty() ? QStringLiteral("none") : run.boxes.join(QStringLiteral("; ")));
-        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure + u'\n' + lastLines(run.errors)));
+        QVERIFY2(run.failure.isEmpty(), qPrintable(QStringLiteral("%1\nerror boxes: %2\n%3")
+                                                       .arg(run.failure, run.boxes.join(u'\n'), lastLines(run.errors))));
         QVERIFY2(run.boxes.isEmpty(), qPrintable(QStringLiteral("error boxes: ") + run.boxes.join(u'\n')));
         // A locked word table answers only once the lock is let go, a moment later.
         QVERIFY2(run.worstPingMs <= answerLimitMs, qPrintable(QStringLiteral("the ping after %1 took %2 ms")
