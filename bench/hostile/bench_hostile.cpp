@@ -6,7 +6,8 @@
 // pressed in the same run (the floor). Timing is never checked; the benchmark fails only
 // when a program could not be started or did not answer at all. Run by hand:
 // build/bench/bench_hostile [TRIALS] (default 3; with TAVUKKI_BENCH_TINY set, one trial
-// of the first file of each kind).
+// of the first file of each kind). TAVUKKI_PRIMER names another primer binary to measure
+// (an older build, say).
 #include "BenchSize.h"
 #include "HostileLesson.h"
 
@@ -34,7 +35,7 @@ Figure measure(const LessonFile &file, int trials)
 {
     Figure figure;
     for (int trial = 0; trial < trials; ++trial) {
-        const PressRun run = pressFile(file, answerLimitMs);
+        const PressRun run = pressFile(file, answerLimitMs, qEnvironmentVariable("TAVUKKI_PRIMER"));
         // A run that failed before its first key could not be measured at all.
         if (run.worstPingMs < 0 || (run.worstStep.isEmpty() && !run.failure.isEmpty())) {
             figure = {-1, run.worstStep, run.failure, false};

@@ -188,10 +188,10 @@ LessonFile ordinaryFile(Kind kind)
     return {QStringLiteral("ordinary svg and wave"), Kind::Svg, fixed(ordinarySvg())};
 }
 
-PressRun pressFile(const LessonFile &file, int answerLimitMs)
+PressRun pressFile(const LessonFile &file, int answerLimitMs, const QString &program)
 {
     PressRun result;
-    PrimerRun primer([&](const QString &folder) { return makeLesson(folder, file); });
+    PrimerRun primer([&](const QString &folder) { return makeLesson(folder, file); }, program);
     // Let go before the program is ended, so that one blocked on it can end.
     const FifoRelease fifo{file.fifo ? primer.file(QStringLiteral("bmp/putki")) : QString()};
     const auto fail = [&](const QString &failure) {

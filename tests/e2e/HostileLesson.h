@@ -61,7 +61,8 @@ struct PressRun
 // Makes the lesson with the file, starts the program on it with a sound server of its own,
 // waits for the start-up word, then presses V, V again and A, each followed by a ping.
 // A ping not answered within answerLimitMs ends the run (the program is killed, a FIFO
-// let go); every other wait has a deadline too.
-PressRun pressFile(const LessonFile &file, int answerLimitMs);
+// let go); every other wait has a deadline too. The program is the build's unless another
+// is named.
+PressRun pressFile(const LessonFile &file, int answerLimitMs, const QString &program = {});
 
 } // namespace hostilelesson

@@ -666,10 +666,10 @@ PrimerRun::PrimerRun(const QByteArray &settings)
             return;
         }
     }
-    startProgram();
+    startProgram(QStringLiteral(TAVUKKI_BINARY));
 }
 
-PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLesson)
+PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program)
 {
     failure = makeLesson(lesson.path());
     if (!failure.isEmpty())
@@ -678,12 +678,12 @@ PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLe
         failure = QStringLiteral("the sound server did not start");
         return;
     }
-    startProgram();
+    startProgram(program.isEmpty() ? QStringLiteral(TAVUKKI_BINARY) : program);
 }
 
-void PrimerRun::startProgram()
+void PrimerRun::startProgram(const QString &program)
 {
-    if (!x.ok() || !x.start(QStringLiteral(TAVUKKI_BINARY), lesson.path())) {
+    if (!x.ok() || !x.start(program, lesson.path())) {
         failure = x.ok() ? QStringLiteral("the program did not start") : x.error();
         return;
     }

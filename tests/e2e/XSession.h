@@ -139,9 +139,10 @@ class PrimerRun
 {
 public:
     explicit PrimerRun(const QByteArray &settings = {});
-    // The program on a lesson that makeLesson writes into the empty folder given (it says
-    // what failed, or nothing), with a sound server of the session's own.
-    explicit PrimerRun(const std::function<QString(const QString &folder)> &makeLesson);
+    // The program (the build's, unless another is named) on a lesson that makeLesson writes
+    // into the empty folder given (it says what failed, or nothing), with a sound server of
+    // the session's own.
+    explicit PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program = {});
 
     QString file(const QString &relative) const;
     QString settingsFile() const { return file(QStringLiteral("TAVUK.INI")); }
@@ -169,7 +170,7 @@ public:
     QRect area;
 
 private:
-    void startProgram();
+    void startProgram(const QString &program);
 
     XSession::PlayerReport lastSound_;
 };
