@@ -267,8 +267,9 @@ PressRun pressFile(const LessonFile &file, int answerLimitMs, const QString &pro
         input.key(key);
         bool answered = true;
         if (lock) {
-            while (sinceKey.elapsed() < lockMs && (answered = input.ping(int(qMax<qint64>(1, lockMs - sinceKey.elapsed()))) >= 0)) {
-            }
+            // The other program lets go a moment after the key, as a brief write would.
+            while (answered && sinceKey.elapsed() < lockMs)
+                answered = input.ping(int(qMax<qint64>(1, lockMs - sinceKey.elapsed()))) >= 0;
             releaseLock();
             if (!answered)
                 answered = input.awaitPing(answerLimitMs) >= 0;
@@ -295,7 +296,6 @@ PressRun pressFile(const LessonFile &file, int answerLimitMs, const QString &pro
     const auto noAnswer = [&] {
         return fail(QStringLiteral("no answer to the ping within %1 ms after %2").arg(answerLimitMs).arg(result.worstStep));
     };
-    const auto ended = [&] { return primer.x.program().state() != QProcess::Running; };
     const QString vaaraSound = QStringLiteral("wav/vaara.wav");
     // The V word's sound, tried once the key was handled; whether it still plays.
     bool playing = false;
@@ -333,7 +333,7 @@ PressRun pressFile(const LessonFile &file, int answerLimitMs, const QString &pro
     if (!playing)
         waitForWord(QStringLiteral("AUTO"));
     result.wordAfter = primer.word();
-    if (ended())
+    if (primer.x.program().state() != QProcess::Running)
         return fail(QStringLiteral("the program ended"));
     result.residentKb = statusKb(pid, "VmRSS");
     result.peakResidentKb = statusKb(pid, "VmHWM");

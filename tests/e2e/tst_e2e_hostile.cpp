@@ -71,9 +71,11 @@ private slots:
                                                          .arg(floor.failure, lastLines(floor.errors))));
 
         const PressRun run = pressFile(file, answerLimitMs);
-        qInfo().noquote() << QStringLiteral("worst ping %1 ms (%2), peak memory %3 MB, error boxes: %4")
+        qInfo().noquote() << QStringLiteral("worst ping %1 ms (%2), memory %3 MB at the end, %4 MB at the peak, "
+                                            "error boxes: %5")
                                  .arg(run.worstPingMs)
                                  .arg(run.worstStep)
+                                 .arg(run.residentKb / 1024)
                                  .arg(run.peakResidentKb / 1024)
                                  .arg(run.boxes.isEmpty() ? QStringLiteral("none") : run.boxes.join(QStringLiteral("; ")));
         QVERIFY2(run.failure.isEmpty(), qPrintable(QStringLiteral("%1\nerror boxes: %2\n%3")
