@@ -235,12 +235,45 @@ XSession::~XSession()
             }
         }
     };
-    for (auto *p : {program_.get(), wm_.get()})
+    for (auto *p : {program_.get(), wm_.get(), sound_.get()})
         stop(p);
     // The connection goes before the server, whose end would otherwise end the test.
     if (xlib_)
         XCloseDisplay(xlib_);
     stop(xvfb_.get());
+}
+
+bool XSession::startSoundServer()
+{
+    soundFolder_ = std::make_unique<QTemporaryDir>();
+    const QString runtime = soundFolder_->filePath(QStringLiteral("pulse"));
+    if (!soundFolder_->isValid() || !QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return false;
+    const QString socket = runtime + QStringLiteral("/native");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), soundFolder_->path());
+    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    sound_ = std::make_unique<QProcess>();
+    sound_->setProcessEnvironment(env);
+    sound_->setProcessChannelMode(QProcess::MergedChannels);
+    sound_->setStandardOutputFile(soundFolder_->filePath(QStringLiteral("pulse.log")));
+    sound_->start(QStringLiteral("pulseaudio"),
+                  {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+                   QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
+                   QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket),
+                   QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=e2e")});
+    if (!sound_->waitForStarted(10000))
+        return false;
+    // The server listens once its socket is there; a busy machine takes seconds.
+    if (!waitUntil(
+            nullptr, [&] { return QFileInfo::exists(socket) || sound_->state() == QProcess::NotRunning; },
+            QDeadlineTimer(20000), 50) ||
+        sound_->state() == QProcess::NotRunning)
+        return false;
+    soundServer_ = QStringLiteral("unix:") + socket;
+    return true;
 }
 
 bool XSession::start(const QString &program, const QString &folder, const QStringList &arguments,
@@ -258,6 +291,8 @@ bool XSession::start(const QString &program, const QString &folder, const QStrin
     if (!rules.isEmpty())
         rules += u';';
     env.insert(QStringLiteral("QT_LOGGING_RULES"), rules + QStringLiteral("tavukki.media.info=true;tavukki.media.warning=true;tavukki.data.info=true"));
+    if (!soundServer_.isEmpty())
+        env.insert(QStringLiteral("PULSE_SERVER"), soundServer_);
     for (const QString &variable : environment)
         env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     program_->setProcessEnvironment(env);
@@ -631,7 +666,24 @@ PrimerRun::PrimerRun(const QByteArray &settings)
             return;
         }
     }
-    if (!x.ok() || !x.start(QStringLiteral(TAVUKKI_BINARY), lesson.path())) {
+    startProgram(QStringLiteral(TAVUKKI_BINARY));
+}
+
+PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program)
+{
+    failure = makeLesson(lesson.path());
+    if (!failure.isEmpty())
+        return;
+    if (x.ok() && !x.startSoundServer()) {
+        failure = QStringLiteral("the sound server did not start");
+        return;
+    }
+    startProgram(program.isEmpty() ? QStringLiteral(TAVUKKI_BINARY) : program);
+}
+
+void PrimerRun::startProgram(const QString &program)
+{
+    if (!x.ok() || !x.start(program, lesson.path())) {
         failure = x.ok() ? QStringLiteral("the program did not start") : x.error();
         return;
     }

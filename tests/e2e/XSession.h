@@ -39,6 +39,10 @@ public:
     XSession &operator=(const XSession &) = delete;
 
     bool ok() const { return !display_.isEmpty(); }
+    // A PulseAudio server of this session's own, with one null sink, for the programs
+    // started after; whether it answered. Without it a program finds whatever sound the
+    // machine has, often none.
+    bool startSoundServer();
     QString error() const { return error_; }
     QString display() const { return display_; }
     QSize screenSize() const { return {1280, 800}; }
@@ -101,7 +105,9 @@ private:
     void readErrors(int msecs);
     QImage grab();
 
-    std::unique_ptr<QProcess> xvfb_, wm_, program_;
+    std::unique_ptr<QProcess> xvfb_, wm_, program_, sound_;
+    std::unique_ptr<QTemporaryDir> soundFolder_;
+    QString soundServer_;
     QString display_, error_;
     _XDisplay *xlib_ = nullptr;
     unsigned long damage_ = 0;
@@ -133,6 +139,10 @@ class PrimerRun
 {
 public:
     explicit PrimerRun(const QByteArray &settings = {});
+    // The program (the build's, unless another is named) on a lesson that makeLesson writes
+    // into the empty folder given (it says what failed, or nothing), with a sound server of
+    // the session's own.
+    explicit PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program = {});
 
     QString file(const QString &relative) const;
     QString settingsFile() const { return file(QStringLiteral("TAVUK.INI")); }
@@ -160,6 +170,8 @@ public:
     QRect area;
 
 private:
+    void startProgram(const QString &program);
+
     XSession::PlayerReport lastSound_;
 };
 
