@@ -36,6 +36,9 @@ constexpr double joinCost = 2000;
 // A zero-width pen, for each pixel of its length.
 constexpr double thinPenCost = 64;
 constexpr double dashCost = 64000;
+// A wide pen's outline, for each pixel of the path's length on the canvas or beyond it: the
+// rasterizer walks every row that an edge spans unless the edge lies wholly outside.
+constexpr double strokeLengthCost = 40;
 
 enum Function : quint16 {
     Eof = 0x0000,
@@ -554,12 +557,13 @@ private:
         return length;
     }
 
-    // The pen's width on the canvas; a zero width is one pixel at any scale.
+    // The pen's width on the canvas, at least a pixel as on the device context. The window
+    // may stretch one axis far more than the other; the pen takes the mean of the two, so
+    // that a tiny or flipped extent cannot make it thousands of pixels wide in one axis.
     double penWidth() const
     {
         const QTransform &t = painter_.transform();
-        const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
-        return std::max(1.0, state_.pen.widthF() * scale);
+        return std::max(1.0, state_.pen.widthF() * std::sqrt(std::abs(t.determinant())));
     }
 
     double fillCost(const QPainterPath &path, double weight) const
@@ -578,7 +582,8 @@ private:
         const Edges edges = edgesOf(path, width);
         const QList<qreal> dashes = state_.pen.dashPattern();
         const bool dashed = state_.pen.style() != Qt::SolidLine && !dashes.isEmpty();
-        double cost = areaOnCanvas(path.controlPointRect(), width) + 4 * edges.rows + path.elementCount() * joinCost;
+        double cost = areaOnCanvas(path.controlPointRect(), width) + 4 * edges.rows + path.elementCount() * joinCost +
+                      edges.length * strokeLengthCost;
         if (dashed) {
             // Every dash is an outline of its own, with caps, however little of it shows.
             double period = 0;
@@ -594,7 +599,18 @@ private:
         if (state_.pen.style() == Qt::NoPen)
             return;
         charge(strokeCost(path));
-        painter_.strokePath(path, state_.pen);
+        if (state_.pen.isCosmetic()) {
+            painter_.strokePath(path, state_.pen);
+            return;
+        }
+        // Stroked on the canvas, not in logical units: a stroke under a stretched window has
+        // its joins, caps and dashes built at a size the budget does not see.
+        const QTransform transform = painter_.transform();
+        QPen pen = state_.pen;
+        pen.setWidthF(penWidth());
+        painter_.resetTransform();
+        painter_.strokePath(transform.map(path), pen);
+        painter_.setTransform(transform);
     }
 
     void fillAndStroke(QPainterPath path)
