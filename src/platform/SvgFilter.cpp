@@ -137,6 +137,9 @@ QByteArray safeSvg(const QByteArray &svg)
         case QXmlStreamReader::Characters: {
             const QString text = reader.text().toString();
             const QString safe = inStyle ? safeStyle(text) : text;
+            // An emptied style sheet leaves no text, or the copy would differ when filtered again.
+            if (safe.isEmpty())
+                break;
             if (reader.isCDATA())
                 writer.writeCDATA(safe);
             else
