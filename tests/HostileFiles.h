@@ -136,9 +136,10 @@ inline QByteArray bigMonoBmp(const QSize &size)
     return file;
 }
 
-// A metafile of records given as words: a placeable header (a box of side pixels at 96 an
-// inch) when side is not 0, else none, then the records and the end record.
-inline QByteArray wmf(const QList<QList<int>> &records, int objects, int side = 0)
+// A metafile of records given as words: a placeable header (a box from (0, top) to (side,
+// side) at 96 units an inch) when side is not 0, else none, then the records and the end
+// record.
+inline QByteArray wmf(const QList<QList<int>> &records, int objects, int side = 0, int top = 0)
 {
     QByteArray body;
     for (const QList<int> &record : records) {
@@ -150,7 +151,7 @@ inline QByteArray wmf(const QList<QList<int>> &records, int objects, int side = 
     put16(body, 0);
     QByteArray file;
     if (side != 0) {
-        const quint16 header[] = {0xCDD7, 0x9AC6, 0, 0, 0, quint16(side), quint16(side), 96, 0, 0};
+        const quint16 header[] = {0xCDD7, 0x9AC6, 0, 0, quint16(top), quint16(side), quint16(side), 96, 0, 0};
         quint16 checksum = 0;
         for (const quint16 word : header) {
             put16(file, word);
@@ -182,6 +183,15 @@ inline QByteArray offCanvasPenWmf()
 {
     return wmf({{0x020C, -1, 25615}, {0x02FA, 0, 2, 0, 0, 0}, {0x012D, 0}, {0x0324, 3, 0, 0, 1000, 0, 500, 1000}}, 1,
                2000);
+}
+
+// Found by the fuzzer: a window one unit tall, and a triangle whose edges cross the canvas
+// from a million pixels above it to a million below; the rasterizer walked them again for
+// every band of the canvas, even with no pen, for seconds.
+inline QByteArray acrossCanvasWmf()
+{
+    return wmf({{0x020C, -1, 25615}, {0x02FA, 0, 2, 0, 0, 0}, {0x012D, 0}, {0x0324, 3, 0, 0, -5912, 3, 1, 1012}}, 1,
+               2000, 246);
 }
 
 // An SVG picture that fills itself green and then uses the given reference in the given

@@ -832,6 +832,8 @@ void TestImage::hostilePictures_data()
         << "bmp/kuva.wmf" << hostile::stretchedPenWmf() << false << QSize(2000, 2000);
     QTest::newRow("wmf, pen under a window one unit tall")
         << "bmp/kuva.wmf" << hostile::offCanvasPenWmf() << false << QSize(2000, 2000);
+    QTest::newRow("wmf, a triangle across the canvas from far outside it")
+        << "bmp/kuva.wmf" << hostile::acrossCanvasWmf() << false << QSize(2000, 1754);
     for (const auto &[kind, use] : hostile::svgReferenceKinds()) {
         const QPair<const char *, QString> targets[] = {
             {"a FIFO", fifo}, {"a picture by absolute path", referenced_.filePath("red.png")}, {"a picture nearby", "red.png"}};
