@@ -136,6 +136,7 @@ private slots:
         row("wmf, dashed pen under a window one unit wide", "kuva.wmf", hostile::stretchedPenWmf());
         row("wmf, pen under a window one unit tall", "kuva.wmf", hostile::offCanvasPenWmf());
         row("wmf, a triangle across the canvas from far outside", "kuva.wmf", hostile::acrossCanvasWmf());
+        row("wmf, dashed pen far wider than its ellipse", "kuva.wmf", hostile::wideDashedPenWmf());
         row("svg, image from a FIFO", "kuva.svg", hostile::svgImage(folder_.filePath("fifo")));
         row("svg, image by absolute path", "kuva.svg", hostile::svgImage(folder_.filePath("red.png")));
         row("svg, entities a billion characters long", "kuva.svg", hostile::svgEntities());

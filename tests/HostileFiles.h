@@ -194,6 +194,20 @@ inline QByteArray acrossCanvasWmf()
                2000, 246);
 }
 
+// Found by the fuzzer: a dashed pen with pointed joins, thousands of pixels wider than the
+// ellipse it outlines; the dasher cut the curve into lines, each join crossing every row.
+inline QByteArray wideDashedPenWmf()
+{
+    return wmf({{0x020C, 1000, 1000},
+                {0x020C, 25615, -1},
+                {0x02FA, 0x2003, 1026, 0, 0, 0},
+                {0x012D, 0},
+                {0x02FC, 2, 0xFF, 0, 3},
+                {0x012D, 1},
+                {0x0418, 25615, 1, 0, 0}},
+               2);
+}
+
 // An SVG picture that fills itself green and then uses the given reference in the given
 // way: %1 in the text stands for the reference.
 inline QByteArray svgReferring(const QString &use, const QString &href)

@@ -579,6 +579,14 @@ private:
         return areaOnCanvas(path.controlPointRect()) * weight + edgesOf(path, 0).rows;
     }
 
+    static QPainterPath flattened(const QPainterPath &path)
+    {
+        QPainterPath lines;
+        for (const QPolygonF &polygon : path.toSubpathPolygons())
+            lines.addPolygon(polygon);
+        return lines;
+    }
+
     double strokeCost(const QPainterPath &path, double width) const
     {
         // A zero-width pen is drawn smoothed pixel by pixel along the path, dashes and all.
@@ -586,10 +594,13 @@ private:
             return pathLength(path) * thinPenCost + path.elementCount() * edgeOverhead;
         // A wider pen is turned into an outline with a join at every corner, which is filled
         // like any shape, over the whole box it spans.
-        const Edges edges = edgesOf(path, width);
         const QList<qreal> dashes = state_.pen.dashPattern();
         const bool dashed = state_.pen.style() != Qt::SolidLine && !dashes.isEmpty();
-        double cost = areaOnCanvas(path.controlPointRect(), width) + 4 * edges.rows + path.elementCount() * joinCost +
+        // The dasher cuts curves into lines, with a join at every one; each reaches the pen's
+        // width across the rows, so a pen wider than the curve piles them all on every row.
+        const QPainterPath joined = dashed ? flattened(path) : path;
+        const Edges edges = edgesOf(joined, width);
+        double cost = areaOnCanvas(path.controlPointRect(), width) + 4 * edges.rows + joined.elementCount() * joinCost +
                       edges.length * (strokeLengthCost + 4 * width);
         if (dashed) {
             // Every dash is an outline of its own, with caps, however little of it shows.

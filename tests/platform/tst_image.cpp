@@ -834,6 +834,8 @@ void TestImage::hostilePictures_data()
         << "bmp/kuva.wmf" << hostile::offCanvasPenWmf() << false << QSize(2000, 2000);
     QTest::newRow("wmf, a triangle across the canvas from far outside it")
         << "bmp/kuva.wmf" << hostile::acrossCanvasWmf() << false << QSize(2000, 1754);
+    QTest::newRow("wmf, dashed pen far wider than its ellipse")
+        << "bmp/kuva.wmf" << hostile::wideDashedPenWmf() << true << QSize();
     for (const auto &[kind, use] : hostile::svgReferenceKinds()) {
         const QPair<const char *, QString> targets[] = {
             {"a FIFO", fifo}, {"a picture by absolute path", referenced_.filePath("red.png")}, {"a picture nearby", "red.png"}};
