@@ -139,6 +139,11 @@ private slots:
         row("wmf, dashed pen far wider than its ellipse", "kuva.wmf", hostile::wideDashedPenWmf());
         row("svg, image from a FIFO", "kuva.svg", hostile::svgImage(folder_.filePath("fifo")));
         row("svg, image by absolute path", "kuva.svg", hostile::svgImage(folder_.filePath("red.png")));
+        if (!tiny) {
+            QImage held(6000, 6000, QImage::Format_RGB32);
+            held.fill(Qt::white);
+            row("svg, holding a 6000 x 6000 PNG", "kuva.svg", hostile::svgHoldingPng(encoded(held, "png")));
+        }
         row("svg, entities a billion characters long", "kuva.svg", hostile::svgEntities());
         row("svg, groups 100000 deep", "kuva.svg", hostile::svgDeep(100000));
         row("svg, 8192 pixels square", "kuva.svg", hostile::svgSized(QSize(8192, 8192)));

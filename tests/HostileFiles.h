@@ -251,6 +251,13 @@ inline QByteArray svgEntities(bool external = false, const QString &path = {})
         .toUtf8();
 }
 
+// An SVG picture that holds the given PNG in a data: URI over a green square: Qt SVG decodes
+// it whole while it reads the file, however large it says it is.
+inline QByteArray svgHoldingPng(const QByteArray &png)
+{
+    return svgImage(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+}
+
 // Groups nested depth deep around one rectangle: a recursion as deep as the file asks.
 inline QByteArray svgDeep(int depth)
 {

@@ -5,6 +5,8 @@
 #include "platform/Error.h"
 #include "platform/Logging.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -26,6 +28,22 @@ bool isFragment(QStringView target)
 bool isData(QStringView target)
 {
     return target.trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+// The size that an image held in a data: URI declares, or an invalid size. Qt SVG decodes
+// such an image whole as it reads the file.
+QSize embeddedSize(QStringView uri)
+{
+    const qsizetype comma = uri.indexOf(u',');
+    if (comma < 0)
+        return QSize();
+    const QByteArray payload = uri.mid(comma + 1).toLatin1();
+    QByteArray bytes = uri.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
+                           ? QByteArray::fromBase64(payload)
+                           : QByteArray::fromPercentEncoding(payload);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
 }
 
 // Every url() that names something but a fragment becomes none, whatever quotes it has.
@@ -98,7 +116,15 @@ QByteArray safeSvg(const QByteArray &svg)
                     const QStringView n = a.qualifiedName();
                     return n.mid(n.lastIndexOf(u':') + 1) == u"href";
                 });
-                if (outside != attributes.end() || !named) {
+                // An image too big to decode at once goes too, as a bitmap of that size would.
+                const auto huge = std::find_if(attributes.begin(), attributes.end(), [&](const QXmlStreamAttribute &a) {
+                    const QStringView n = a.qualifiedName();
+                    if (n.mid(n.lastIndexOf(u':') + 1) != u"href" || !isData(a.value()))
+                        return false;
+                    const QSize size = embeddedSize(a.value().trimmed());
+                    return size.isValid() && qint64(size.width()) * size.height() > maxEmbeddedPixels;
+                });
+                if (outside != attributes.end() || huge != attributes.end() || !named) {
                     ++dropped;
                     --depth;
                     inStyle = false;

@@ -12,10 +12,13 @@ namespace svgfilter {
 inline constexpr qsizetype maxSize = 16 * 1024 * 1024;
 inline constexpr int maxDepth = 256;
 inline constexpr int maxElements = 200000;
+// An image that an SVG holds is decoded whole when the SVG is read.
+inline constexpr qint64 maxEmbeddedPixels = 16'000'000;
 
 // A copy of the SVG text in which nothing names another file: href and xlink:href only to a
 // data: URI or to a fragment (#id) of the picture itself, url() in attributes and style
-// sheets only to a fragment, no @import, no xml:base, no processing instructions. A file
+// sheets only to a fragment, no @import, no xml:base, no processing instructions, no held
+// image larger than maxEmbeddedPixels. A file
 // with a document type (the only way to declare entities), deeper or larger than the
 // limits, or not well-formed, is refused with EInvalidGraphic.
 QByteArray safeSvg(const QByteArray &svg);

@@ -846,6 +846,9 @@ void TestImage::hostilePictures_data()
     }
     QTest::newRow("svg, image href to the FIFO by file: URL")
         << "bmp/kuva.svg" << hostile::svgImage("file://" + fifo) << false << square;
+    QTest::newRow("svg, holding a PNG that claims 5000 x 5000")
+        << "bmp/kuva.svg" << hostile::svgHoldingPng(pngClaiming(5000, 5000)) << false << square;
+    QTest::newRow("svg, holding a small PNG") << "bmp/kuva.svg" << hostile::svgHoldingPng(redPng()) << false << square;
     QTest::newRow("svg, entities a billion characters long") << "bmp/kuva.svg" << hostile::svgEntities() << true << QSize();
     QTest::newRow("svg, an entity of the FIFO")
         << "bmp/kuva.svg" << hostile::svgEntities(true, fifo) << true << QSize();
@@ -886,8 +889,10 @@ void TestImage::hostilePictures()
     // Held no larger than the panel shows it.
     QVERIFY2(outcome.held.width() <= 280 && outcome.held.height() <= 267,
              qPrintable(QStringLiteral("held at %1 x %2").arg(outcome.held.width()).arg(outcome.held.height())));
+    // What the file holds itself is drawn; nothing it names is.
     if (file.endsWith(u".svg"))
-        QCOMPARE(QColor(outcome.middle).name(), QColor("green").name());
+        QCOMPARE(QColor(outcome.middle).name(), QColor(QTest::currentDataTag() == QByteArray("svg, holding a small PNG")
+                                                               ? "red" : "green").name());
 }
 
 // A bitmap larger than its panel is decoded at the panel's size from the nearest pixels, for
