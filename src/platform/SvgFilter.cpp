@@ -88,6 +88,7 @@ QByteArray safeSvg(const QByteArray &svg)
     int depth = 0;
     int elements = 0;
     int dropped = 0;
+    int written = 0;
     bool inStyle = false;
 
     while (!reader.atEnd()) {
@@ -133,6 +134,7 @@ QByteArray safeSvg(const QByteArray &svg)
                 }
             }
             writer.writeStartElement(reader.qualifiedName().toString());
+            ++written;
             for (const QXmlStreamAttribute &attribute : attributes) {
                 const QString attributeName = attribute.qualifiedName().toString();
                 const QStringView attributeLocal = QStringView(attributeName).mid(attributeName.lastIndexOf(u':') + 1);
@@ -182,6 +184,8 @@ QByteArray safeSvg(const QByteArray &svg)
     }
     if (reader.hasError())
         fail(reader.errorString());
+    if (written == 0)
+        fail(QStringLiteral("nothing is left of it"));
     if (dropped > 0)
         qCWarning(lcPicture) << "an SVG picture named" << dropped << "outside references; they are not followed";
     return out;

@@ -570,8 +570,11 @@ private:
     // that a tiny or flipped extent cannot make it thousands of pixels wide in one axis.
     double penWidth() const
     {
+        // A pen wider than the canvas paints all of it: a wider one changes nothing but the
+        // rasterizer's work, and Qt refuses widths past its range.
         const QTransform &t = painter_.transform();
-        return std::max(1.0, state_.pen.widthF() * std::sqrt(std::abs(t.determinant())));
+        const double covering = 2.0 * (canvas_.width() + canvas_.height());
+        return std::clamp(state_.pen.widthF() * std::sqrt(std::abs(t.determinant())), 1.0, covering);
     }
 
     double fillCost(const QPainterPath &path, double weight) const
