@@ -95,7 +95,12 @@ QByteArray safeSvg(const QByteArray &svg)
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument: writer.writeStartDocument(); break;
         case QXmlStreamReader::EndDocument: writer.writeEndDocument(); break;
-        case QXmlStreamReader::DTD: fail(QStringLiteral("it declares a document type"));
+        case QXmlStreamReader::DTD:
+            // Drawing programs write the bare SVG document type, which declares nothing and is
+            // never fetched; one with declarations of its own is where entities come from.
+            if (reader.text().contains(u'['))
+                fail(QStringLiteral("its document type declares entities"));
+            break;
         case QXmlStreamReader::EntityReference: fail(QStringLiteral("it refers to an entity"));
         case QXmlStreamReader::StartElement: {
             if (++depth > maxDepth)

@@ -18,9 +18,9 @@ inline constexpr qint64 maxEmbeddedPixels = 16'000'000;
 // A copy of the SVG text in which nothing names another file: href and xlink:href only to a
 // data: URI or to a fragment (#id) of the picture itself, url() in attributes and style
 // sheets only to a fragment, no @import, no xml:base, no processing instructions, no held
-// image larger than maxEmbeddedPixels. A file
-// with a document type (the only way to declare entities), deeper or larger than the
-// limits, or not well-formed, is refused with EInvalidGraphic.
+// image larger than maxEmbeddedPixels, no document type. A file whose document type
+// declares anything (the only way to declare entities), deeper or larger than the limits,
+// not well-formed, or with nothing left, is refused with EInvalidGraphic.
 QByteArray safeSvg(const QByteArray &svg);
 
 } // namespace svgfilter

@@ -1,7 +1,7 @@
 // The SVG path on any bytes: the filter either refuses the text with a picture error or
-// writes a copy that names nothing outside itself, and Qt SVG loads that copy and draws it
-// small. The copy passes the filter again unchanged in what it names, and a picture that
-// loads has a sane size.
+// writes a copy that names nothing outside itself, which Qt SVG then loads and, when its
+// size is within the picture's limits, draws small. The copy holds no document type, no
+// entity and no outside reference, and the filter leaves it as it is.
 #include "FuzzSupport.h"
 
 #include "platform/Error.h"
@@ -29,11 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const EInvalidGraphic &) {
         return 0;
     }
-    FUZZ_CHECK(!safe.contains("<!DOCTYPE") && !safe.contains("<!ENTITY"), "a document type passed the filter");
     // Whatever the copy names is within itself, or data an image holds.
     QXmlStreamReader reader(safe);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        FUZZ_CHECK(token != QXmlStreamReader::DTD && token != QXmlStreamReader::EntityReference,
+                   "a document type or an entity passed the filter");
+        if (token != QXmlStreamReader::StartElement)
             continue;
         for (const QXmlStreamAttribute &attribute : reader.attributes()) {
             const QStringView value = attribute.value().trimmed();

@@ -849,6 +849,11 @@ void TestImage::hostilePictures_data()
     QTest::newRow("svg, holding a PNG that claims 5000 x 5000")
         << "bmp/kuva.svg" << hostile::svgHoldingPng(pngClaiming(5000, 5000)) << false << square;
     QTest::newRow("svg, holding a small PNG") << "bmp/kuva.svg" << hostile::svgHoldingPng(redPng()) << false << square;
+    QTest::newRow("svg, the bare document type of SVG 1.1")
+        << "bmp/kuva.svg"
+        << "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">" +
+               hostile::svgImage(fifo)
+        << false << square;
     QTest::newRow("svg, entities a billion characters long") << "bmp/kuva.svg" << hostile::svgEntities() << true << QSize();
     QTest::newRow("svg, an entity of the FIFO")
         << "bmp/kuva.svg" << hostile::svgEntities(true, fifo) << true << QSize();
