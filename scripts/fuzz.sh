@@ -6,6 +6,7 @@
 #   TAVUKKI_FUZZ_TIMEOUT  seconds one input may take before it is a finding (default 5)
 #   TAVUKKI_FUZZ_TARGETS  which targets (default every tests/fuzz/fuzz_*.cpp)
 #   TAVUKKI_WERROR=ON     compiler warnings fail the build
+# A target with tests/fuzz/<name>.dict runs with that libFuzzer dictionary.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVUKKI_FUZZ_BUILD_DIR:-$repo/build-fuzz}
@@ -37,10 +38,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # One target on one core: they run side by side, each for its own bounded time.
 fuzzOne() {
-  local name=$1 corpus=$work/$name
+  local name=$1 corpus=$work/$name dict=()
   mkdir -p "$corpus" "$work/findings"
   cp -r "$repo/tests/fuzz/corpus/$name/." "$corpus/"
-  if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
+  # A target's dictionary of the constructs its parser knows, when it has one.
+  [ -f "$repo/tests/fuzz/$name.dict" ] && dict=(-dict="$repo/tests/fuzz/$name.dict")
+  if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 "${dict[@]}" \
       -artifact_prefix="$work/findings/$name-" -print_final_stats=1 "$corpus" >"$work/$name.log" 2>&1; then
     echo ok >"$work/$name.status"
   else

@@ -4,10 +4,13 @@
 
 #include "platform/Error.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QIODevice>
 #include <QtEndian>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,7 +39,59 @@ void completeColorTable(QImage &image)
     image.setColorTable(table);
 }
 
-QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
+// A smaller bitmap of the same kind, of the nearest pixels of the rows and columns that a
+// picture of held size would show, read without touching the rows in between: a big file
+// decodes in the time of the size it is shown at.
+QByteArray sampledBmp(QIODevice &device, const QByteArray &head, bool core, qint64 tableEnd, int bitCount,
+                      qint64 stride, const QSize &own, const QSize &held)
+{
+    const qint64 bitsStart = device.pos() + qFromLittleEndian<quint32>(head.constData() + 10);
+    const qint64 heldStride = ((qint64(held.width()) * bitCount + 31) / 32) * 4;
+    QByteArray file = head.left(tableEnd);
+    char *info = file.data() + bmpFileHeaderSize;
+    if (core) {
+        qToLittleEndian<quint16>(quint16(held.width()), info + 4);
+        qToLittleEndian<quint16>(quint16(held.height()), info + 6);
+    } else {
+        const bool topDown = qFromLittleEndian<qint32>(info + 8) < 0;
+        qToLittleEndian<qint32>(held.width(), info + 4);
+        qToLittleEndian<qint32>(topDown ? -held.height() : held.height(), info + 8);
+        qToLittleEndian<quint32>(quint32(heldStride * held.height()), info + 20);
+    }
+    qToLittleEndian<quint32>(quint32(tableEnd), file.data() + 10);
+    qToLittleEndian<quint32>(quint32(tableEnd + heldStride * held.height()), file.data() + 2);
+
+    std::vector<qint64> columns(size_t(held.width()));
+    for (int x = 0; x < held.width(); ++x)
+        columns[size_t(x)] = (2 * qint64(x) + 1) * own.width() / (2 * qint64(held.width()));
+    const int bytesPerPixel = bitCount / 8;
+    QByteArray row(stride, '\0');
+    QByteArray out(heldStride, '\0');
+    for (int y = 0; y < held.height(); ++y) {
+        // Rows keep their order in the file, bottom-up or top-down alike.
+        const qint64 from = (2 * qint64(y) + 1) * own.height() / (2 * qint64(held.height()));
+        if (!device.seek(bitsStart + from * stride) || device.read(row.data(), stride) != stride)
+            failBitmap(QStringLiteral("the pixel data cannot be read"));
+        out.fill('\0');
+        const uchar *in = reinterpret_cast<const uchar *>(row.constData());
+        uchar *to = reinterpret_cast<uchar *>(out.data());
+        for (int x = 0; x < held.width(); ++x) {
+            const qint64 column = columns[size_t(x)];
+            if (bytesPerPixel > 0) {
+                std::memcpy(to + qint64(x) * bytesPerPixel, in + column * bytesPerPixel, size_t(bytesPerPixel));
+            } else {
+                const qint64 bit = column * bitCount;
+                const int value = (in[bit / 8] >> (8 - bitCount - bit % 8)) & ((1 << bitCount) - 1);
+                const qint64 at = qint64(x) * bitCount;
+                to[at / 8] = uchar(to[at / 8] | value << (8 - bitCount - at % 8));
+            }
+        }
+        file.append(out);
+    }
+    return file;
+}
+
+QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available, const QSize &bound, QSize &own)
 {
     const auto has = [&](qsizetype at, qsizetype length) {
         return at >= 0 && length >= 0 && at <= head.size() && length <= head.size() - at;
@@ -75,8 +130,7 @@ QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
     const qint64 rows = std::llabs(height);
     if (width <= 0 || rows == 0 || planes != 1)
         failBitmap(QStringLiteral("bad dimensions"));
-    constexpr qint64 pixelLimit = qint64(allocationLimitMb) * 1024 * 1024 / 4;
-    if (width > pixelLimit || rows > pixelLimit || width * rows > pixelLimit)
+    if (width > maxBmpPixels || rows > maxBmpPixels || width * rows > maxBmpPixels)
         failBitmap(QStringLiteral("%1 x %2 pixels is too large").arg(width).arg(rows));
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         failBitmap(QStringLiteral("%1 bits per pixel").arg(bitCount));
@@ -96,7 +150,16 @@ QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
     if (!rle && available - bitsOffset < stride * rows)
         failBitmap(QStringLiteral("the pixel data is cut short"));
 
-    QImageReader reader(&device, "bmp");
+    own = QSize(int(width), int(rows));
+    QBuffer sampled;
+    QIODevice *source = &device;
+    if (!rle && tableEnd <= head.size() && bound.isValid() && !bound.isEmpty() && (width > bound.width() || rows > bound.height())) {
+        const QSize held = own.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        sampled.setData(sampledBmp(device, head, core, tableEnd, bitCount, stride, own, held));
+        sampled.open(QIODevice::ReadOnly);
+        source = &sampled;
+    }
+    QImageReader reader(source, "bmp");
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(allocationLimitMb);
     QImage image = reader.read();
@@ -108,10 +171,14 @@ QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available)
 
 } // namespace
 
-QImage readBmp(QIODevice &device)
+QImage readBmp(QIODevice &device, const QSize &bound, QSize *ownSize)
 {
     constexpr qint64 headLimit = bmpFileHeaderSize + 124 + 12 + 256 * 4;
     const qint64 available = device.size() - device.pos();
     const QByteArray head = device.peek(qMin(available, headLimit));
-    return decodeBmp(device, head, available);
+    QSize own;
+    QImage image = decodeBmp(device, head, available, bound, own);
+    if (ownSize)
+        *ownSize = own;
+    return image;
 }

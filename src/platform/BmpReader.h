@@ -9,7 +9,12 @@ class QIODevice;
 // The BITMAPFILEHEADER that comes before the bitmap's own header.
 inline constexpr int bmpFileHeaderSize = 14;
 
+// Far above any camera's pictures, and checked from the header before anything is decoded.
+inline constexpr qint64 maxBmpPixels = 100'000'000;
+
 // Decodes a BMP file after checking its headers against the data, so that a short file or
 // absurd dimensions fail instead of decoding into a large, partly blank image. Reads from
-// the device's current position to its end; throws EInvalidGraphic.
-QImage readBmp(QIODevice &device);
+// the device's current position to its end; throws EInvalidGraphic. An uncompressed bitmap
+// larger than bound (when given) is decoded at bound's size, of its nearest pixels; ownSize
+// then receives the file's own size.
+QImage readBmp(QIODevice &device, const QSize &bound = {}, QSize *ownSize = nullptr);

@@ -3,7 +3,9 @@
 
 #include "platform/BmpReader.h"
 #include "platform/Error.h"
+#include "platform/Logging.h"
 #include "platform/Paths.h"
+#include "platform/SvgFilter.h"
 #include "platform/WmfReader.h"
 
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -79,6 +82,11 @@ void Picture::LoadFromFile(const QString &fileName)
             load(path, format);
         } catch (const EInvalidGraphic &error) {
             throw EInvalidGraphic(QStringLiteral("The picture file %1 cannot be read: %2.").arg(fileName, error.message()));
+        } catch (const std::bad_alloc &) {
+            // A picture too big for the memory left is a picture that cannot be read; the
+            // allocator's own words mean nothing to whoever sees them.
+            qCWarning(lcPicture) << "no memory to decode" << fileName;
+            throw EInvalidGraphic(QStringLiteral("The picture file %1 cannot be read: it is too large.").arg(fileName));
         }
     } catch (...) {
         // A failed load empties the control: an old picture would show beside the new word.
@@ -113,9 +121,9 @@ void Picture::load(const QString &path, const QByteArray &format)
         size = reader.size();
     } else if (format == "svg") {
         QFile file(path);
-        openFile(file, WmfReader::maxFileSize);
+        openFile(file, svgfilter::maxSize);
         svg = std::make_unique<QSvgRenderer>();
-        if (!svg->load(file.readAll()))
+        if (!svg->load(svgfilter::safeSvg(file.readAll())))
             throw EInvalidGraphic(QStringLiteral("not a valid SVG picture"));
         size = svg->defaultSize();
         if (size.isEmpty())
@@ -125,8 +133,7 @@ void Picture::load(const QString &path, const QByteArray &format)
                 QStringLiteral("%1 x %2 pixels is too large").arg(size.width()).arg(size.height()));
     } else if (format == "bmp") {
         QFile file(path);
-        image = readBmp(openFile(file, std::numeric_limits<qint64>::max()));
-        size = image.size();
+        image = readBmp(openFile(file, std::numeric_limits<qint64>::max()), bound, &size);
     } else {
         QImageReader reader(path, format);
         reader.setAutoDetectImageFormat(false);
@@ -134,6 +141,8 @@ void Picture::load(const QString &path, const QByteArray &format)
         reader.setAllocationLimit(allocationLimitMb);
         // JPEG and PNG decode straight at the size shown; the header gives the own size.
         const QSize own = reader.size();
+        if (own.isValid() && qint64(own.width()) * own.height() > maxBmpPixels)
+            throw EInvalidGraphic(QStringLiteral("%1 x %2 pixels is too large").arg(own.width()).arg(own.height()));
         const bool scalable = format == "jpeg" || format == "png";
         if (scalable && own.isValid() && bound.isValid() && !bound.isEmpty() &&
             (own.width() > bound.width() || own.height() > bound.height()))

@@ -23,9 +23,16 @@ constexpr int recordHeaderSize = 6;
 
 // Every record costs a little even when it draws nothing.
 constexpr double recordCost = 64;
-// A fill through a hatch or pattern costs about eight plain fills per pixel; so does a
-// scaled, smoothed bitmap.
+// A fill through a hatch or pattern costs about eight plain fills per pixel, a scaled,
+// smoothed bitmap four times that.
 constexpr double textureWeight = 8;
+constexpr double stretchWeight = 32;
+// Each row that an edge crosses costs the rasterizer as much as a few dozen pixels of fill;
+// and the rasterizer walks the whole edge again for each band of rows it draws, so a tall
+// edge costs with the square of its rows past the first few bands.
+constexpr double rowCost = 48;
+constexpr double tallEdge = 256;
+constexpr double tallEdgeCost = 1.0 / 8;
 // Each edge of an outline costs its rows and a little more; a row crowded with edges costs
 // more again, with the square of the crowd.
 constexpr double edgeOverhead = 16;
@@ -36,6 +43,9 @@ constexpr double joinCost = 2000;
 // A zero-width pen, for each pixel of its length.
 constexpr double thinPenCost = 64;
 constexpr double dashCost = 64000;
+// A wide pen's outline, for each pixel of the path's length, and four times that for each
+// pixel of its width: the outline's cells, also those in the margin beyond the canvas.
+constexpr double strokeLengthCost = 40;
 
 enum Function : quint16 {
     Eof = 0x0000,
@@ -519,7 +529,8 @@ private:
                 const double bottom = std::clamp(std::max(point.y(), last.y()) + grow, 0.0, height);
                 const int first = int(top);
                 const int after = std::min(int(height), int(std::ceil(bottom)) + 1);
-                crossings += after - first;
+                const double rows = after - first;
+                crossings += rows * rowCost + rows * std::max(0.0, rows - tallEdge) * tallEdgeCost;
                 events.emplace_back(first, 1);
                 events.emplace_back(after, -1);
             }
@@ -554,12 +565,16 @@ private:
         return length;
     }
 
-    // The pen's width on the canvas; a zero width is one pixel at any scale.
+    // The pen's width on the canvas, at least a pixel as on the device context. The window
+    // may stretch one axis far more than the other; the pen takes the mean of the two, so
+    // that a tiny or flipped extent cannot make it thousands of pixels wide in one axis.
     double penWidth() const
     {
+        // A pen wider than the canvas paints all of it: a wider one changes nothing but the
+        // rasterizer's work, and Qt refuses widths past its range.
         const QTransform &t = painter_.transform();
-        const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
-        return std::max(1.0, state_.pen.widthF() * scale);
+        const double covering = 2.0 * (canvas_.width() + canvas_.height());
+        return std::clamp(state_.pen.widthF() * std::sqrt(std::abs(t.determinant())), 1.0, covering);
     }
 
     double fillCost(const QPainterPath &path, double weight) const
@@ -567,18 +582,29 @@ private:
         return areaOnCanvas(path.controlPointRect()) * weight + edgesOf(path, 0).rows;
     }
 
-    double strokeCost(const QPainterPath &path) const
+    static QPainterPath flattened(const QPainterPath &path)
+    {
+        QPainterPath lines;
+        for (const QPolygonF &polygon : path.toSubpathPolygons())
+            lines.addPolygon(polygon);
+        return lines;
+    }
+
+    double strokeCost(const QPainterPath &path, double width) const
     {
         // A zero-width pen is drawn smoothed pixel by pixel along the path, dashes and all.
         if (state_.pen.isCosmetic())
             return pathLength(path) * thinPenCost + path.elementCount() * edgeOverhead;
         // A wider pen is turned into an outline with a join at every corner, which is filled
         // like any shape, over the whole box it spans.
-        const double width = penWidth();
-        const Edges edges = edgesOf(path, width);
         const QList<qreal> dashes = state_.pen.dashPattern();
         const bool dashed = state_.pen.style() != Qt::SolidLine && !dashes.isEmpty();
-        double cost = areaOnCanvas(path.controlPointRect(), width) + 4 * edges.rows + path.elementCount() * joinCost;
+        // The dasher cuts curves into lines, with a join at every one; each reaches the pen's
+        // width across the rows, so a pen wider than the curve piles them all on every row.
+        const QPainterPath joined = dashed ? flattened(path) : path;
+        const Edges edges = edgesOf(joined, width);
+        double cost = areaOnCanvas(path.controlPointRect(), width) + 4 * edges.rows + joined.elementCount() * joinCost +
+                      edges.length * (strokeLengthCost + 4 * width);
         if (dashed) {
             // Every dash is an outline of its own, with caps, however little of it shows.
             double period = 0;
@@ -589,26 +615,135 @@ private:
         return cost;
     }
 
+    // The path on the canvas's own coordinates, cut to the canvas and the margin around it:
+    // the rasterizer walks every row that an edge spans, once for each band of the canvas,
+    // however far outside the canvas the edge lies. Closed subpaths are cut as polygons,
+    // which keeps the fill inside the canvas as it was; open ones as lines.
+    QPainterPath onCanvas(const QPainterPath &logical, double margin) const
+    {
+        QPainterPath device = painter_.transform().map(logical);
+        const QRectF near = QRectF(canvas_.rect()).adjusted(-margin, -margin, margin, margin);
+        if (near.contains(device.controlPointRect()))
+            return device;
+        QPainterPath cut;
+        cut.setFillRule(device.fillRule());
+        for (const QPolygonF &polygon : device.toSubpathPolygons()) {
+            if (polygon.size() > 2 && polygon.first() == polygon.last()) {
+                const QPolygonF inside = clipPolygon(polygon, near);
+                if (inside.size() > 2) {
+                    cut.addPolygon(inside);
+                    cut.closeSubpath();
+                }
+            } else {
+                clipPolyline(polygon, near, cut);
+            }
+        }
+        return cut;
+    }
+
+    // Sutherland-Hodgman, one side of the rectangle at a time.
+    static QPolygonF clipPolygon(QPolygonF polygon, const QRectF &rect)
+    {
+        const auto side = [&](auto inside, auto cross) {
+            QPolygonF out;
+            out.reserve(polygon.size() + 4);
+            for (qsizetype i = 0; i < polygon.size(); ++i) {
+                const QPointF a = polygon[i];
+                const QPointF b = polygon[(i + 1) % polygon.size()];
+                if (inside(a))
+                    out.append(a);
+                if (inside(a) != inside(b))
+                    out.append(cross(a, b));
+            }
+            polygon = out;
+        };
+        const auto atX = [](QPointF a, QPointF b, double x) {
+            return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+        };
+        const auto atY = [](QPointF a, QPointF b, double y) {
+            return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+        };
+        side([&](QPointF p) { return p.x() >= rect.left(); }, [&](QPointF a, QPointF b) { return atX(a, b, rect.left()); });
+        side([&](QPointF p) { return p.x() <= rect.right(); }, [&](QPointF a, QPointF b) { return atX(a, b, rect.right()); });
+        side([&](QPointF p) { return p.y() >= rect.top(); }, [&](QPointF a, QPointF b) { return atY(a, b, rect.top()); });
+        side([&](QPointF p) { return p.y() <= rect.bottom(); }, [&](QPointF a, QPointF b) { return atY(a, b, rect.bottom()); });
+        return polygon;
+    }
+
+    // Liang-Barsky for each segment; the pieces that join go on as one subpath.
+    static void clipPolyline(const QPolygonF &line, const QRectF &rect, QPainterPath &out)
+    {
+        bool open = false;
+        QPointF last;
+        for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+            const QPointF a = line[i];
+            const QPointF d = line[i + 1] - a;
+            double t0 = 0;
+            double t1 = 1;
+            const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
+            const double q[] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y()};
+            bool visible = true;
+            for (int k = 0; k < 4 && visible; ++k) {
+                if (p[k] == 0) {
+                    visible = q[k] >= 0;
+                } else {
+                    const double t = q[k] / p[k];
+                    if (p[k] < 0)
+                        t0 = std::max(t0, t);
+                    else
+                        t1 = std::min(t1, t);
+                    visible = t0 <= t1;
+                }
+            }
+            if (!visible) {
+                open = false;
+                continue;
+            }
+            const QPointF from = a + d * t0;
+            if (!open || from != last)
+                out.moveTo(from);
+            last = a + d * t1;
+            out.lineTo(last);
+            open = t1 == 1;
+        }
+    }
+
     void stroke(const QPainterPath &path)
     {
         if (state_.pen.style() == Qt::NoPen)
             return;
-        charge(strokeCost(path));
-        painter_.strokePath(path, state_.pen);
+        // Stroked on the canvas, not in logical units: a stroke under a stretched window has
+        // its joins, caps and dashes built at a size the budget does not see.
+        const QTransform transform = painter_.transform();
+        const double width = penWidth();
+        QPen pen = state_.pen;
+        if (!pen.isCosmetic())
+            pen.setWidthF(width);
+        // A join reaches a pen's width from its corner, a cap less: nothing of the stroke
+        // beyond the margin shows.
+        const QPainterPath device = onCanvas(path, 2 * width + 4);
+        painter_.resetTransform();
+        charge(strokeCost(device, width));
+        painter_.strokePath(device, pen);
+        painter_.setTransform(transform);
     }
 
     void fillAndStroke(QPainterPath path)
     {
         path.setFillRule(state_.fillRule);
+        const QTransform transform = painter_.transform();
+        const QPainterPath device = onCanvas(path, 2);
+        painter_.resetTransform();
         if (state_.brush.style == BrushHatched && state_.opaqueBk) {
-            charge(fillCost(path, 1));
-            painter_.fillPath(path, state_.bkColor);
+            charge(fillCost(device, 1));
+            painter_.fillPath(device, state_.bkColor);
         }
         const QBrush fill = brush();
         if (fill.style() != Qt::NoBrush) {
-            charge(fillCost(path, fill.style() == Qt::SolidPattern ? 1 : textureWeight));
-            painter_.fillPath(path, fill);
+            charge(fillCost(device, fill.style() == Qt::SolidPattern ? 1 : textureWeight));
+            painter_.fillPath(device, fill);
         }
+        painter_.setTransform(transform);
         stroke(path);
     }
 
@@ -642,7 +777,7 @@ private:
             return;
         const QImage image = dib.image.copy(from).mirrored(targetSize.x() < 0, targetSize.y() < 0);
         const QRectF to = QRectF(target, QSizeF(targetSize.x(), targetSize.y())).normalized();
-        charge(areaOnCanvas(to) * textureWeight);
+        charge(areaOnCanvas(to) * stretchWeight);
         painter_.drawImage(to, image);
     }
 

@@ -160,6 +160,10 @@ QList<LessonFile> hostileFiles()
     for (const wmffixture::DrawingWork &work : wmffixture::drawingWorkFiles())
         if (work.refused)
             files.append({QStringLiteral("wmf, ") + QString::fromLatin1(work.name), Kind::Wmf, fixed(work.content)});
+    files.append({QStringLiteral("wmf, stretched pen"), Kind::Wmf, fixed(hostile::stretchedPenWmf())});
+    files.append({QStringLiteral("wmf, pen off the canvas"), Kind::Wmf, fixed(hostile::offCanvasPenWmf())});
+    files.append({QStringLiteral("wmf, triangle across the canvas"), Kind::Wmf, fixed(hostile::acrossCanvasWmf())});
+    files.append({QStringLiteral("wmf, dashed pen wider than its ellipse"), Kind::Wmf, fixed(hostile::wideDashedPenWmf())});
     files.append({QStringLiteral("word table locked"), Kind::Table, {}});
     return files;
 }

@@ -1,7 +1,8 @@
 // Picture files of every format the picture control reads, as word sets found anywhere
 // hold them: any bytes under each extension go through the control's loader and, when
 // they load, are drawn stretched and at their own size. A bad file may only fail as a
-// picture error, leaving the control empty; a good one has a sane size.
+// picture error, leaving the control empty; a good one has a sane size, and is held no
+// larger than the panel it is loaded for.
 #include "FuzzSupport.h"
 
 #include "platform/Error.h"
@@ -26,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::writeFile(name, QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
 
     int changes = 0;
-    Picture picture([&] { ++changes; });
+    // Half the inputs load for a small panel, so that big pictures decode at its size.
+    const bool bounded = data[0] / std::size(extensions) % 2 == 1;
+    const QSize bound = bounded ? QSize(64, 48) : QSize();
+    Picture picture([&] { ++changes; }, [&] { return bound; });
     try {
         picture.LoadFromFile(QStringLiteral(".\\") + name);
     } catch (const EInvalidGraphic &) {
@@ -43,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                    (!ownReader || (w <= side && h <= side)),
                "a .%s picture of %d x %d", qPrintable(extension), w, h);
     FUZZ_CHECK(changes > 0, "a loaded picture did not tell its control to redraw");
+    const QSize held = picture.heldSize();
+    FUZZ_CHECK(!bounded || (held.width() <= bound.width() && held.height() <= bound.height()),
+               "a .%s picture is held at %d x %d for a panel of %d x %d", qPrintable(extension), held.width(),
+               held.height(), bound.width(), bound.height());
 
     QImage canvas(64, 48, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);

@@ -1,5 +1,6 @@
 // The picture control: formats chosen by extension, data paths, damaged files, short
 // colour tables, the metafile player's drawing, and how the control draws over its panel.
+#include "HostileFiles.h"
 #include "TestMain.h"
 #include "WmfFixture.h"
 #include "platform/Error.h"
@@ -14,6 +15,10 @@
 #include <QtEndian>
 #include <cmath>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -251,12 +256,206 @@ QImage drawn(const Picture &picture)
     return image;
 }
 
+QByteArray redPng()
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+// What a load in a child process ended with: the picture's own size, the size held, and
+// the colour at the middle of the picture drawn small; or the error's message.
+struct Outcome
+{
+    bool finished = false; // else the child was stopped at the deadline, or died
+    QString how;            // how the child ended, when it did not finish
+    bool loaded = false;
+    QString error;
+    QSize own;
+    QSize held;
+    QRgb middle = 0;
+};
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (wrote <= 0)
+            return false;
+        at += wrote;
+    }
+    return true;
+}
+
+// A message on a pipe: its length, then its bytes.
+bool sendMessage(int fd, const QByteArray &message)
+{
+    const quint32 length = quint32(message.size());
+    return writeAll(fd, QByteArray(reinterpret_cast<const char *>(&length), 4)) && writeAll(fd, message);
+}
+
+QByteArray receiveMessage(int fd)
+{
+    auto readExactly = [fd](qsizetype size) {
+        QByteArray bytes(size, '\0');
+        for (qsizetype at = 0; at < size;) {
+            const ssize_t got = ::read(fd, bytes.data() + at, size_t(size - at));
+            if (got <= 0)
+                return QByteArray();
+            at += got;
+        }
+        return bytes;
+    };
+    const QByteArray length = readExactly(4);
+    if (length.size() != 4)
+        return QByteArray();
+    return readExactly(qFromUnaligned<quint32>(length.constData()));
+}
+
+// Loads the file into a control on a 280 x 267 panel and describes what came of it.
+QByteArray loadAndDescribe(const QString &dataPath)
+{
+    try {
+        QWidget panel;
+        panel.resize(280, 267);
+        Image image(&panel);
+        image.Picture().LoadFromFile(dataPath);
+        const ::Picture &picture = image.Picture();
+        const QImage small = picture.render(QRect(0, 0, picture.GraphicWidth(), picture.GraphicHeight()), QSize(20, 20));
+        return "loaded " + QByteArray::number(picture.GraphicWidth()) + ' ' + QByteArray::number(picture.GraphicHeight()) +
+               ' ' + QByteArray::number(picture.heldSize().width()) + ' ' + QByteArray::number(picture.heldSize().height()) +
+               ' ' + QByteArray::number(small.isNull() ? 0u : small.pixel(10, 10));
+    } catch (const EInvalidGraphic &error) {
+        return "invalid " + error.message().toUtf8();
+    } catch (const std::exception &error) {
+        return QByteArray("other ") + error.what();
+    }
+}
+
+// Runs loads each in a child process that a deadline stops, so that a load that hangs (a
+// FIFO opened for reading) fails the test instead of hanging it. The children are forked
+// from a process forked before any test ran: a child of the test process itself would
+// inherit Qt's thread pools without their threads, and wait for them for ever.
+class Loader
+{
+public:
+    void start()
+    {
+        int requests[2];
+        int replies[2];
+        if (pipe(requests) != 0 || pipe(replies) != 0)
+            qFatal("no pipe");
+        server_ = fork();
+        if (server_ == 0) {
+            close(requests[1]);
+            close(replies[0]);
+            serve(requests[0], replies[1]);
+        }
+        close(requests[0]);
+        close(replies[1]);
+        requests_ = requests[1];
+        replies_ = replies[0];
+    }
+    void stop()
+    {
+        close(requests_);
+        close(replies_);
+        waitpid(server_, nullptr, 0);
+    }
+
+    // memoryLimit, when given, bounds the child's address space by that much more than it uses.
+    Outcome load(const QString &dataPath, int deadlineSeconds, qint64 memoryLimit = 0) const
+    {
+        Outcome outcome;
+        // The data path is read in the working folder of the test.
+        if (!sendMessage(requests_, QByteArray::number(deadlineSeconds) + ' ' + QByteArray::number(memoryLimit) + ' ' +
+                                        QDir::currentPath().toUtf8() + '\n' + dataPath.toUtf8())) {
+            outcome.how = QStringLiteral("the loader is gone");
+            return outcome;
+        }
+        const QByteArray status = receiveMessage(replies_);
+        const QByteArray report = receiveMessage(replies_);
+        outcome.finished = status == "done" && !report.isEmpty();
+        if (!outcome.finished) {
+            outcome.how = QString::fromUtf8(status + ": " + report);
+            return outcome;
+        }
+        if (report.startsWith("loaded ")) {
+            const QList<QByteArray> fields = report.split(' ');
+            outcome.loaded = true;
+            outcome.own = QSize(fields.value(1).toInt(), fields.value(2).toInt());
+            outcome.held = QSize(fields.value(3).toInt(), fields.value(4).toInt());
+            outcome.middle = fields.value(5).toUInt();
+        } else {
+            outcome.error = QString::fromUtf8(report);
+        }
+        return outcome;
+    }
+
+private:
+    [[noreturn]] static void serve(int requests, int replies)
+    {
+        for (QByteArray request; !(request = receiveMessage(requests)).isEmpty();) {
+            const QList<QByteArray> fields = request.split(' ');
+            const int deadline = fields.value(0).toInt();
+            const qint64 memoryLimit = fields.value(1).toLongLong();
+            const QList<QByteArray> places =
+                request.mid(fields.value(0).size() + fields.value(1).size() + 2).split('\n');
+            const QString folder = QString::fromUtf8(places.value(0));
+            const QString dataPath = QString::fromUtf8(places.value(1));
+            int channel[2];
+            if (pipe(channel) != 0)
+                _exit(3);
+            const pid_t child = fork();
+            if (child == 0) {
+                close(channel[0]);
+                alarm(unsigned(deadline));
+                QDir::setCurrent(folder);
+                if (memoryLimit > 0) {
+                    QFile statm(QStringLiteral("/proc/self/statm"));
+                    statm.open(QIODevice::ReadOnly);
+                    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+                    const rlim_t limit = rlim_t(pages * sysconf(_SC_PAGESIZE) + memoryLimit);
+                    const rlimit bound{limit, limit};
+                    setrlimit(RLIMIT_AS, &bound);
+                }
+                _exit(writeAll(channel[1], loadAndDescribe(dataPath)) ? 0 : 2);
+            }
+            close(channel[1]);
+            QByteArray report;
+            char buffer[512];
+            for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+                report.append(buffer, got);
+            close(channel[0]);
+            int status = 0;
+            waitpid(child, &status, 0);
+            const QByteArray how = WIFEXITED(status) && WEXITSTATUS(status) == 0
+                                       ? QByteArray("done")
+                                   : WIFSIGNALED(status) ? "stopped by signal " + QByteArray::number(WTERMSIG(status))
+                                                         : "exit " + QByteArray::number(WEXITSTATUS(status));
+            if (!sendMessage(replies, how) || !sendMessage(replies, report))
+                break;
+        }
+        _exit(0);
+    }
+
+    pid_t server_ = -1;
+    int requests_ = -1;
+    int replies_ = -1;
+};
+
 } // namespace
 
 class TestImage : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { loader_.start(); }
+    void cleanupTestCase() { loader_.stop(); }
     void init();
     void cleanup();
 
@@ -272,11 +471,19 @@ private slots:
     void drawingWork();
     void drawsOverItsPanel_data();
     void drawsOverItsPanel();
+    void hostilePictures_data();
+    void hostilePictures();
+    void bigBitmapsAtShownSize_data();
+    void bigBitmapsAtShownSize();
+    void noMemoryIsDamaged();
 
 private:
     void write(const QString &path, const QByteArray &bytes);
 
     std::unique_ptr<QTemporaryDir> dir_;
+    // Files that hostile pictures name, there for every row.
+    QTemporaryDir referenced_;
+    Loader loader_;
     QString startFolder_ = QDir::currentPath();
 };
 
@@ -601,6 +808,162 @@ void TestImage::drawsOverItsPanel()
 
     QCOMPARE(image.geometry(), QRect(10, 5, 40, 20));
     QCOMPARE(panel.grab().toImage().pixelColor(pixel).rgb(), color.rgb());
+}
+
+// Pictures made to do harm, through the real loader of a control on its panel: each is
+// refused as damaged or shown within the panel's bound, promptly, with no message but a
+// picture's, and nothing it names outside itself is read: a FIFO named would hang the load,
+// and a picture named would show in place of the green that the file draws itself.
+void TestImage::hostilePictures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QSize>("own");
+
+    // What the references name, by absolute path: a FIFO that no one writes, and a red
+    // picture; and the red picture by a path relative to the working folder.
+    const QString fifo = referenced_.filePath("fifo");
+    QVERIFY(QFileInfo::exists(fifo) || mkfifo(qPrintable(fifo), 0600) == 0);
+    write(referenced_.filePath("red.png"), redPng());
+    const QSize square(200, 200);
+
+    QTest::newRow("wmf, dashed pen under a window one unit wide")
+        << "bmp/kuva.wmf" << hostile::stretchedPenWmf() << false << QSize(2000, 2000);
+    QTest::newRow("wmf, pen under a window one unit tall")
+        << "bmp/kuva.wmf" << hostile::offCanvasPenWmf() << false << QSize(2000, 2000);
+    QTest::newRow("wmf, a triangle across the canvas from far outside it")
+        << "bmp/kuva.wmf" << hostile::acrossCanvasWmf() << false << QSize(2000, 1754);
+    QTest::newRow("wmf, dashed pen far wider than its ellipse")
+        << "bmp/kuva.wmf" << hostile::wideDashedPenWmf() << true << QSize();
+    for (const auto &[kind, use] : hostile::svgReferenceKinds()) {
+        const QPair<const char *, QString> targets[] = {
+            {"a FIFO", fifo}, {"a picture by absolute path", referenced_.filePath("red.png")}, {"a picture nearby", "red.png"}};
+        for (const auto &[what, target] : targets) {
+            QTest::newRow(qPrintable(QStringLiteral("svg, %1 of %2").arg(QLatin1String(kind), QLatin1String(what))))
+                << "bmp/kuva.svg" << hostile::svgReferring(use, target) << false << square;
+        }
+    }
+    QTest::newRow("svg, image href to the FIFO by file: URL")
+        << "bmp/kuva.svg" << hostile::svgImage("file://" + fifo) << false << square;
+    QTest::newRow("svg, holding a PNG that claims 5000 x 5000")
+        << "bmp/kuva.svg" << hostile::svgHoldingPng(pngClaiming(5000, 5000)) << false << square;
+    QTest::newRow("svg, holding a small PNG") << "bmp/kuva.svg" << hostile::svgHoldingPng(redPng()) << false << square;
+    QTest::newRow("svg, the bare document type of SVG 1.1")
+        << "bmp/kuva.svg"
+        << "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">" +
+               hostile::svgImage(fifo)
+        << false << square;
+    QTest::newRow("svg, entities a billion characters long") << "bmp/kuva.svg" << hostile::svgEntities() << true << QSize();
+    QTest::newRow("svg, an entity of the FIFO")
+        << "bmp/kuva.svg" << hostile::svgEntities(true, fifo) << true << QSize();
+    QTest::newRow("svg, groups 100000 deep") << "bmp/kuva.svg" << hostile::svgDeep(100000) << true << QSize();
+    QTest::newRow("svg, 100000 pixels wide") << "bmp/kuva.svg" << hostile::svgSized(QSize(100000, 100)) << true << QSize();
+    QTest::newRow("svg, 8192 pixels square")
+        << "bmp/kuva.svg" << hostile::svgSized(QSize(8192, 8192)).replace("100%", "8192") << false << QSize(8192, 8192);
+    QTest::newRow("bmp, 1-bit 8192 x 8192") << "bmp/kuva.bmp" << hostile::bigMonoBmp(QSize(8192, 8192)) << false
+                                             << QSize(8192, 8192);
+    QTest::newRow("bmp, 1-bit 9000 x 9000, 81 megapixels")
+        << "bmp/kuva.bmp" << hostile::bigMonoBmp(QSize(9000, 9000)) << false << QSize(9000, 9000);
+    QTest::newRow("bmp, 1-bit 12000 x 9000, 108 megapixels")
+        << "bmp/kuva.bmp" << hostile::bigMonoBmp(QSize(12000, 9000)) << true << QSize();
+    QTest::newRow("png, claims 12000 x 9000") << "bmp/kuva.png" << pngClaiming(12000, 9000) << true << QSize();
+    QTest::newRow("jpeg, 4000 x 3000 from a phone")
+        << "bmp/kuva.jpg" << qtEncoded(4000, 3000, "jpeg") << false << QSize(4000, 3000);
+}
+
+void TestImage::hostilePictures()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, damaged);
+    QFETCH(QSize, own);
+
+    write(file, content);
+    write("red.png", redPng());
+    // A hang guard, not a timing: the loads take milliseconds.
+    const Outcome outcome = loader_.load(QString(file).replace(u'/', u'\\'), 10);
+    QVERIFY2(outcome.finished, qPrintable("the load did not end: " + outcome.how));
+    if (damaged) {
+        QVERIFY2(!outcome.loaded, "a hostile picture was shown");
+        QVERIFY2(outcome.error.startsWith(u"invalid The picture file bmp\\kuva."), qPrintable(outcome.error));
+        return;
+    }
+    QVERIFY2(outcome.loaded, qPrintable(outcome.error));
+    QCOMPARE(outcome.own, own);
+    // Held no larger than the panel shows it.
+    QVERIFY2(outcome.held.width() <= 280 && outcome.held.height() <= 267,
+             qPrintable(QStringLiteral("held at %1 x %2").arg(outcome.held.width()).arg(outcome.held.height())));
+    // What the file holds itself is drawn; nothing it names is.
+    if (file.endsWith(u".svg"))
+        QCOMPARE(QColor(outcome.middle).name(), QColor(QTest::currentDataTag() == QByteArray("svg, holding a small PNG")
+                                                               ? "red" : "green").name());
+}
+
+// A bitmap larger than its panel is decoded at the panel's size from the nearest pixels, for
+// every depth, bottom-up and top-down alike, and reports its own size.
+void TestImage::bigBitmapsAtShownSize_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    // Quadrants: red above left, blue above right, green below.
+    auto quadrants = [](int x, int y) { return y < 300 ? (x < 400 ? red : blue) : green; };
+    QTest::newRow("24-bit, bottom-up") << bmp24(800, 600, quadrants);
+    QByteArray topDown = bmp24(800, 600, [&](int x, int y) { return quadrants(x, 599 - y); });
+    qToLittleEndian<qint32>(-600, topDown.data() + 22);
+    QTest::newRow("24-bit, top-down") << topDown;
+    // 4-bit: index 1 red, 2 blue, 3 green.
+    QByteArray indexed;
+    put32(indexed, 40);
+    put32(indexed, 800);
+    put32(indexed, 600);
+    put16(indexed, 1);
+    put16(indexed, 4);
+    for (const quint32 field : {0u, 0u, 2835u, 2835u, 4u, 0u})
+        put32(indexed, field);
+    for (const QRgb c : {qRgb(0, 0, 0), red, blue, green})
+        put32(indexed, c & 0xFFFFFF);
+    for (int y = 599; y >= 0; --y) {
+        for (int x = 0; x < 800; x += 2) {
+            auto index = [&](int at) { return quadrants(at, y) == red ? 1 : quadrants(at, y) == blue ? 2 : 3; };
+            indexed.append(char(index(x) << 4 | index(x + 1)));
+        }
+    }
+    QTest::newRow("4-bit") << bmpOf(indexed, 4);
+}
+
+void TestImage::bigBitmapsAtShownSize()
+{
+    QFETCH(QByteArray, content);
+
+    write("bmp/iso.bmp", content);
+    QWidget panel;
+    panel.resize(80, 60);
+    Image image(&panel);
+    image.Picture().LoadFromFile("bmp\\iso.bmp");
+    QCOMPARE(QSize(image.GraphicWidth(), image.GraphicHeight()), QSize(800, 600));
+    QVERIFY(image.Picture().heldSize().width() <= 80 && image.Picture().heldSize().height() <= 60);
+    const QImage shown = image.Picture().render(QRect(0, 0, 800, 600), QSize(80, 60));
+    QCOMPARE(shown.pixel(10, 10), red);
+    QCOMPARE(shown.pixel(70, 10), blue);
+    QCOMPARE(shown.pixel(10, 50), green);
+    QCOMPARE(shown.pixel(70, 50), green);
+}
+
+// A picture whose reading runs out of memory is a damaged picture, not an error box with the
+// allocator's words: here a 48 MB metafile read with 16 MB to spare.
+void TestImage::noMemoryIsDamaged()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves more address space than any limit leaves");
+#endif
+    QByteArray big = Wmf().record(Wmf::SetWindowExt, {10, 10}).bytes(0);
+    big.append(QByteArray(48 * 1024 * 1024, '\0'));
+    write("bmp/iso.wmf", big);
+    big.clear();
+    const Outcome outcome = loader_.load("bmp\\iso.wmf", 30, 16 * 1024 * 1024);
+    QVERIFY2(outcome.finished, qPrintable("the load did not end: " + outcome.how));
+    QVERIFY2(outcome.error.startsWith(u"invalid The picture file bmp\\iso.wmf cannot be read"), qPrintable(outcome.error));
 }
 
 TAVUKKI_TEST_MAIN(TestImage)

@@ -1,0 +1,199 @@
+// The SVG filter; see SvgFilter.h. The picture is read as XML and written again, element by
+// element, so that what Qt SVG reads is only what was checked here.
+#include "platform/SvgFilter.h"
+
+#include "platform/Error.h"
+#include "platform/Logging.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <algorithm>
+
+namespace svgfilter {
+namespace {
+
+[[noreturn]] void fail(const QString &why)
+{
+    throw EInvalidGraphic(QStringLiteral("not a valid SVG picture: %1").arg(why));
+}
+
+bool isFragment(QStringView target)
+{
+    return target.trimmed().startsWith(u'#');
+}
+
+bool isData(QStringView target)
+{
+    return target.trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+// The size that an image held in a data: URI declares, or an invalid size. Qt SVG decodes
+// such an image whole as it reads the file.
+QSize embeddedSize(QStringView uri)
+{
+    const qsizetype comma = uri.indexOf(u',');
+    if (comma < 0)
+        return QSize();
+    const QByteArray payload = uri.mid(comma + 1).toLatin1();
+    QByteArray bytes = uri.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
+                           ? QByteArray::fromBase64(payload)
+                           : QByteArray::fromPercentEncoding(payload);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+// Every url() that names something but a fragment becomes none, whatever quotes it has.
+QString withoutOutsideUrls(const QString &text)
+{
+    static const QRegularExpression url(QStringLiteral(R"(url\s*\(\s*(['"]?)(.*?)\1\s*\))"),
+                                        QRegularExpression::CaseInsensitiveOption |
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QString result;
+    qsizetype last = 0;
+    auto match = url.globalMatch(text);
+    while (match.hasNext()) {
+        const QRegularExpressionMatch m = match.next();
+        result += QStringView(text).mid(last, m.capturedStart() - last);
+        result += isFragment(m.capturedView(2)) ? m.capturedView(0) : QStringView(u"none");
+        last = m.capturedEnd();
+    }
+    result += QStringView(text).mid(last);
+    return result;
+}
+
+// A style sheet or style attribute. CSS escapes could spell url( or @import past the match
+// above, so a style with any backslash is dropped whole.
+QString safeStyle(const QString &text)
+{
+    if (text.contains(u'\\') || text.contains(QLatin1String("@import"), Qt::CaseInsensitive))
+        return QString();
+    return withoutOutsideUrls(text);
+}
+
+} // namespace
+
+QByteArray safeSvg(const QByteArray &svg)
+{
+    if (svg.size() > maxSize)
+        fail(QStringLiteral("the file is too large"));
+    QXmlStreamReader reader(svg);
+    // Entities would come from a document type, which is refused below; none is taken from outside.
+    reader.setNamespaceProcessing(false);
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    int depth = 0;
+    int elements = 0;
+    int dropped = 0;
+    int written = 0;
+    bool inStyle = false;
+
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument: writer.writeStartDocument(); break;
+        case QXmlStreamReader::EndDocument: writer.writeEndDocument(); break;
+        case QXmlStreamReader::DTD:
+            // Drawing programs write the bare SVG document type, which declares nothing and is
+            // never fetched; one with declarations of its own is where entities come from.
+            if (reader.text().contains(u'['))
+                fail(QStringLiteral("its document type declares entities"));
+            break;
+        case QXmlStreamReader::EntityReference: fail(QStringLiteral("it refers to an entity"));
+        case QXmlStreamReader::StartElement: {
+            if (++depth > maxDepth)
+                fail(QStringLiteral("elements nest deeper than %1").arg(maxDepth));
+            if (++elements > maxElements)
+                fail(QStringLiteral("more than %1 elements").arg(maxElements));
+            const QStringView name = reader.name();
+            const QStringView local = name.mid(name.lastIndexOf(u':') + 1);
+            inStyle = local == u"style";
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (local == u"image" || local == u"use" || local == u"feImage") {
+                // Without what it names, such an element draws nothing: it goes whole.
+                const auto outside = std::find_if(attributes.begin(), attributes.end(), [&](const QXmlStreamAttribute &a) {
+                    const QStringView n = a.qualifiedName();
+                    return n.mid(n.lastIndexOf(u':') + 1) == u"href" && !isFragment(a.value()) &&
+                           !(local == u"image" && isData(a.value()));
+                });
+                const bool named = std::any_of(attributes.begin(), attributes.end(), [](const QXmlStreamAttribute &a) {
+                    const QStringView n = a.qualifiedName();
+                    return n.mid(n.lastIndexOf(u':') + 1) == u"href";
+                });
+                // An image too big to decode at once goes too, as a bitmap of that size would.
+                const auto huge = std::find_if(attributes.begin(), attributes.end(), [&](const QXmlStreamAttribute &a) {
+                    const QStringView n = a.qualifiedName();
+                    if (n.mid(n.lastIndexOf(u':') + 1) != u"href" || !isData(a.value()))
+                        return false;
+                    const QSize size = embeddedSize(a.value().trimmed());
+                    return size.isValid() && qint64(size.width()) * size.height() > maxEmbeddedPixels;
+                });
+                if (outside != attributes.end() || huge != attributes.end() || !named) {
+                    ++dropped;
+                    --depth;
+                    inStyle = false;
+                    reader.skipCurrentElement();
+                    break;
+                }
+            }
+            writer.writeStartElement(reader.qualifiedName().toString());
+            ++written;
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                const QString attributeName = attribute.qualifiedName().toString();
+                const QStringView attributeLocal = QStringView(attributeName).mid(attributeName.lastIndexOf(u':') + 1);
+                QString value = attribute.value().toString();
+                if (attributeLocal == u"href") {
+                    // An image may be data it holds; anything else only points within the picture.
+                    if (!isFragment(value) && !(local == u"image" && isData(value))) {
+                        ++dropped;
+                        continue;
+                    }
+                } else if (attributeName == u"xml:base") {
+                    ++dropped;
+                    continue;
+                } else if (attributeLocal == u"style") {
+                    value = safeStyle(value);
+                } else if (value.contains(u'(')) {
+                    value = withoutOutsideUrls(value);
+                }
+                writer.writeAttribute(attributeName, value);
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            inStyle = false;
+            writer.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters: {
+            const QString text = reader.text().toString();
+            const QString safe = inStyle ? safeStyle(text) : text;
+            // An emptied style sheet leaves no text, or the copy would differ when filtered again.
+            if (safe.isEmpty())
+                break;
+            if (reader.isCDATA())
+                writer.writeCDATA(safe);
+            else
+                writer.writeCharacters(safe);
+            break;
+        }
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            // An xml-stylesheet instruction names a file; comments are not drawn.
+            break;
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::NoToken: break;
+        }
+    }
+    if (reader.hasError())
+        fail(reader.errorString());
+    if (written == 0)
+        fail(QStringLiteral("nothing is left of it"));
+    if (dropped > 0)
+        qCWarning(lcPicture) << "an SVG picture named" << dropped << "outside references; they are not followed";
+    return out;
+}
+
+} // namespace svgfilter
