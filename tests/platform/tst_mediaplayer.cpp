@@ -533,14 +533,15 @@ void TestMediaPlayer::bigWaveHeldByAChunk()
     writeBytes("wav/big.wav", hostile::bigWave(65 << 20));
     player_ = std::make_unique<MediaPlayer>();
     watchReports();
-    player_->setFileName("wav\\big.wav");
-    // The first Open and Play make what every sound needs, the output among them.
+    // A word's sound first makes what every sound needs, the output among them.
+    player_->setFileName("wav\\short.wav");
     player_->Open();
     player_->Play();
     QTest::qWait(50);
     player_->Close();
 
     const qint64 before = statusBytes("VmRSS:");
+    player_->setFileName("wav\\big.wav");
     player_->setNotify(true);
     player_->Open();
     player_->Play();
