@@ -411,9 +411,9 @@ WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
     return decodeAll(in.get(), info, format, file.size(), sound);
 }
 
-WaveCheck openWave(std::unique_ptr<QFile> file, WaveSound &sound)
+WaveCheck openWave(std::unique_ptr<QFile> file, WaveSound &sound, qint64 streamAbove)
 {
-    if (file->size() <= waveReadWhole)
+    if (file->size() <= std::min(waveReadWhole, streamAbove))
         return decodeWave(file->readAll(), sound, file->fileName());
     auto stream = std::make_shared<WaveStream>();
     stream->file = std::move(file);
@@ -424,7 +424,7 @@ WaveCheck openWave(std::unique_ptr<QFile> file, WaveSound &sound)
         return check;
     const qint64 fileBytes = stream->file->size();
     // Only a count the file can hold is streamed, as its duration is the sound's.
-    if (info.frames * format.bytesPerFrame() <= waveStreamBytes || info.frames > plausibleFrames(fileBytes, format))
+    if (info.frames * format.bytesPerFrame() <= streamAbove || info.frames > plausibleFrames(fileBytes, format))
         return decodeAll(stream->in.get(), info, format, fileBytes, sound);
     stream->format = format;
     stream->frames = info.frames;

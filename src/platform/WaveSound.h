@@ -68,8 +68,9 @@ constexpr qint64 waveStreamBytes = qint64(8) << 20;
 
 // Opens a wave file for the player: the header is checked, then a file up to waveStreamBytes
 // of samples is decoded whole, and a bigger one is kept open for the output to decode as it
-// plays. The file is taken whether or not it opens; it must be open for reading.
-WaveCheck openWave(std::unique_ptr<QFile> file, WaveSound &sound);
+// plays. The file is taken whether or not it opens; it must be open for reading. Tests
+// stream smaller sounds by a lower limit.
+WaveCheck openWave(std::unique_ptr<QFile> file, WaveSound &sound, qint64 streamAbove = waveStreamBytes);
 
 // A word's sound is best read in one go and decoded in memory: libsndfile's many small reads
 // and seeks of a file cost more than the copy. A bigger file is read as far as needed.
