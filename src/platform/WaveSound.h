@@ -103,7 +103,8 @@ signals:
     // The last sample of the sound has been heard; not sent after stop().
     void finished();
     // A streamed sound could not be read on to its end (its file was cut short or went
-    // away); what was read has been played, as far as the device got. Not sent after stop().
+    // away): sent once what was read has been written; what the device holds plays out.
+    // Not sent after stop().
     void failed();
 
 private:
