@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -80,16 +81,15 @@ private slots:
                 qFatal("%s did not decode", qPrintable(file));
             samples += sound.samples.size();
         });
-        // As Open reads it: a small file whole, a big one from the file, its header first.
+        // As Open reads it: a small file whole, a bigger one from the file, its header first,
+        // and one of more than waveStreamBytes of samples only opened, to be decoded as it plays.
         qint64 fromFile = 0;
         const double fileMs = bestMs(files, [&fromFile](const QString &file) {
-            QFile in(file);
+            auto in = std::make_unique<QFile>(file);
             WaveSound sound;
-            if (!in.open(QIODevice::ReadOnly)
-                || (in.size() <= waveReadWhole ? decodeWave(in.readAll(), sound) : decodeWave(in, sound))
-                       != WaveCheck::Decoded)
+            if (!in->open(QIODevice::ReadOnly) || openWave(std::move(in), sound) != WaveCheck::Decoded)
                 qFatal("%s did not decode", qPrintable(file));
-            fromFile += sound.samples.size();
+            fromFile += sound.bytes();
         });
         QVERIFY(bytes > 0 && samples > 0);
         QCOMPARE(fromFile, samples);

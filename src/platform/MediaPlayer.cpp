@@ -170,10 +170,12 @@ void MediaPlayer::openFile()
 
     if (isWave(fileName_)) {
         // The header decides first, so a big file is read only once it is known good.
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
+        // A big sound keeps its file open, and is decoded as it plays.
+        auto in = std::make_unique<QFile>(path);
+        if (!in->open(QIODevice::ReadOnly))
             throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
-        const WaveCheck check = in.size() <= waveReadWhole ? decodeWave(in.readAll(), sound_, path) : decodeWave(in, sound_);
+        sound_ = {};
+        const WaveCheck check = openWave(std::move(in), sound_);
         switch (check) {
         case WaveCheck::Decoded:
             route_ = Route::Wave;
@@ -229,6 +231,11 @@ void MediaPlayer::Play()
                 if (playing_ && route_ == Route::Wave)
                     endPlay(MPNotifyValues::nvSuccessful);
             });
+            // A streamed sound whose file was cut short while it played.
+            connect(waveOutput_.get(), &WaveOutput::failed, this, [this] {
+                if (playing_ && route_ == Route::Wave)
+                    endPlay(MPNotifyValues::nvFailure);
+            });
         }
         waveOutput_->play(sound_);
         return;
@@ -263,6 +270,8 @@ void MediaPlayer::closeRoute()
     reported_ = false;
     if (route_ == Route::Wave && waveOutput_)
         waveOutput_->stop();
+    // A streamed sound lets go of its file.
+    sound_ = {};
     if (route_ == Route::General) {
         ++play_;
         if (started_)

@@ -220,11 +220,6 @@ WaveCheck byEncoding(const QIODevice &file, quint16 tag, quint16 channels, quint
 
 } // namespace
 
-qint64 WaveSound::durationUs() const
-{
-    return usForBytes(format, samples.size());
-}
-
 WaveCheck checkWaveHeader(QIODevice &file)
 {
     char riff[12];
@@ -276,15 +271,22 @@ WaveCheck checkWaveHeader(QIODevice &file)
     return damaged(file, "too many chunks before the data");
 }
 
-WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
+namespace {
+
+using Decoder = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+// The header checked, the decoder opened on the device through the reader (which must
+// outlive it), and the format the samples are decoded to.
+WaveCheck openDecoder(QIODevice &file, Reader &reader, Decoder &in, SF_INFO &info, QAudioFormat &format)
 {
     const WaveCheck header = checkWaveHeader(file);
     if (header != WaveCheck::Decoded)
         return header;
     SF_VIRTUAL_IO io{readerLength, readerSeek, readerRead, readerWrite, readerTell};
-    Reader reader{&file};
-    SF_INFO info{};
-    const std::unique_ptr<SNDFILE, SndfileCloser> in(sf_open_virtual(&io, SFM_READ, &info, &reader));
+    reader.device = &file;
+    reader.at = 0;
+    info = SF_INFO{};
+    in.reset(sf_open_virtual(&io, SFM_READ, &info, &reader));
     if (!in) {
         qCWarning(lcMedia) << "wave file" << nameOf(file) << "not decoded:" << sf_strerror(nullptr);
         return WaveCheck::Damaged;
@@ -293,7 +295,7 @@ WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
         || info.samplerate > wavebounds::highestRate)
         return damaged(file, "channels or rate out of bounds");
 
-    QAudioFormat format;
+    format = QAudioFormat();
     format.setSampleRate(info.samplerate);
     format.setChannelCount(info.channels);
     switch (info.format & SF_FORMAT_SUBMASK) {
@@ -309,15 +311,36 @@ WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
         format.setSampleFormat(QAudioFormat::Int16);
         break;
     }
+    if (info.frames > wavebounds::mostBytes / format.bytesPerFrame())
+        return damaged(file, "too many frames");
+    return WaveCheck::Decoded;
+}
+
+sf_count_t readFrames(SNDFILE *in, QAudioFormat::SampleFormat format, char *into, sf_count_t frames)
+{
+    switch (format) {
+    case QAudioFormat::Int32:
+        return sf_readf_int(in, reinterpret_cast<int *>(into), frames);
+    case QAudioFormat::Float:
+        return sf_readf_float(in, reinterpret_cast<float *>(into), frames);
+    default:
+        return sf_readf_short(in, reinterpret_cast<short *>(into), frames);
+    }
+}
+
+// The declared count sizes the buffer only as far as the file's bytes can hold it (GSM
+// packs the most, some ten samples' bytes to a byte).
+qint64 plausibleFrames(qint64 fileBytes, const QAudioFormat &format)
+{
+    return (fileBytes * 16 + 65536) / format.bytesPerFrame();
+}
+
+WaveCheck decodeAll(SNDFILE *in, const SF_INFO &info, const QAudioFormat &format, qint64 fileBytes, WaveSound &sound)
+{
     const qint64 frameBytes = format.bytesPerFrame();
     const qint64 mostFrames = wavebounds::mostBytes / frameBytes;
-    if (info.frames > mostFrames)
-        return damaged(file, "too many frames");
-
-    // The declared count sizes the buffer only as far as the file's bytes can hold it (GSM
-    // packs the most, some ten samples' bytes to a byte); a count beyond that grows it
-    // as the samples come.
-    const qint64 plausible = (file.size() * 16 + 65536) / frameBytes;
+    // A count beyond what the bytes can hold grows the buffer as the samples come.
+    const qint64 plausible = plausibleFrames(fileBytes, format);
     const bool counted = info.frames >= 0 && info.frames <= plausible;
     QByteArray samples;
     samples.resize(std::min<qint64>(std::max<qint64>(info.frames, 0), plausible) * frameBytes);
@@ -330,19 +353,7 @@ WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
             samples.resize((frames + more) * frameBytes);
         }
         const qint64 room = samples.size() / frameBytes - frames;
-        char *into = samples.data() + frames * frameBytes;
-        sf_count_t done = 0;
-        switch (format.sampleFormat()) {
-        case QAudioFormat::Int32:
-            done = sf_readf_int(in.get(), reinterpret_cast<int *>(into), room);
-            break;
-        case QAudioFormat::Float:
-            done = sf_readf_float(in.get(), reinterpret_cast<float *>(into), room);
-            break;
-        default:
-            done = sf_readf_short(in.get(), reinterpret_cast<short *>(into), room);
-            break;
-        }
+        const sf_count_t done = readFrames(in, format.sampleFormat(), samples.data() + frames * frameBytes, room);
         if (done <= 0)
             break;
         frames += done;
@@ -354,7 +365,83 @@ WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
     }
     sound.format = format;
     sound.samples = std::move(samples);
+    sound.stream.reset();
     return WaveCheck::Decoded;
+}
+
+// A streamed sound needs no silence to start: it is longer than any padding.
+static_assert(waveStreamBytes
+              > qint64(wavebounds::highestRate) * 2 * bufferMs / 1000 * wavebounds::mostChannels * 4);
+
+// What a streamed sound decodes at a time.
+constexpr qint64 chunkBytes = 256 << 10;
+
+} // namespace
+
+// A big sound's file, kept open with its decoder while the player has it open.
+class WaveStream
+{
+public:
+    std::unique_ptr<QFile> file;
+    Reader reader{nullptr};
+    Decoder in;
+    QAudioFormat format;
+    qint64 frames = 0;
+
+    bool rewind()
+    {
+        if (sf_seek(in.get(), 0, SEEK_SET) == 0)
+            return true;
+        qCWarning(lcMedia) << "wave file" << file->fileName() << "cannot be read again:" << sf_strerror(in.get());
+        return false;
+    }
+    // Whole frames read, none at the end or on a read error.
+    qint64 read(char *into, qint64 count) { return readFrames(in.get(), format.sampleFormat(), into, count); }
+};
+
+WaveCheck decodeWave(QIODevice &file, WaveSound &sound)
+{
+    Reader reader{&file};
+    Decoder in;
+    SF_INFO info{};
+    QAudioFormat format;
+    const WaveCheck check = openDecoder(file, reader, in, info, format);
+    if (check != WaveCheck::Decoded)
+        return check;
+    return decodeAll(in.get(), info, format, file.size(), sound);
+}
+
+WaveCheck openWave(std::unique_ptr<QFile> file, WaveSound &sound, qint64 streamAbove)
+{
+    if (file->size() <= std::min(waveReadWhole, streamAbove))
+        return decodeWave(file->readAll(), sound, file->fileName());
+    auto stream = std::make_shared<WaveStream>();
+    stream->file = std::move(file);
+    SF_INFO info{};
+    QAudioFormat format;
+    const WaveCheck check = openDecoder(*stream->file, stream->reader, stream->in, info, format);
+    if (check != WaveCheck::Decoded)
+        return check;
+    const qint64 fileBytes = stream->file->size();
+    // Only a count the file can hold is streamed, as its duration is the sound's.
+    if (info.frames * format.bytesPerFrame() <= streamAbove || info.frames > plausibleFrames(fileBytes, format))
+        return decodeAll(stream->in.get(), info, format, fileBytes, sound);
+    stream->format = format;
+    stream->frames = info.frames;
+    sound.format = format;
+    sound.samples = QByteArray();
+    sound.stream = std::move(stream);
+    return WaveCheck::Decoded;
+}
+
+qint64 WaveSound::bytes() const
+{
+    return stream ? stream->frames * format.bytesPerFrame() : samples.size();
+}
+
+qint64 WaveSound::durationUs() const
+{
+    return usForBytes(format, bytes());
 }
 
 WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &name)
@@ -424,12 +511,21 @@ void WaveOutput::play(const WaveSound &sound)
 {
     stop();
     open(sound.format);
-    data_ = sound.samples;
-    // The device starts a stream only once it holds a buffer's worth, so a shorter sound
-    // is padded with silence; the end is still that of the sound itself.
-    const qsizetype least = waveStartBytes(format_);
-    if (data_.size() < least)
-        data_.append(QByteArray(least - data_.size(), format_.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0'));
+    stream_ = sound.stream;
+    streamedFrames_ = 0;
+    streamEnded_ = false;
+    if (stream_) {
+        // Decoded chunk by chunk as the device takes it, from the start again at each play.
+        data_.clear();
+        streamEnded_ = !stream_->rewind();
+    } else {
+        data_ = sound.samples;
+        // The device starts a stream only once it holds a buffer's worth, so a shorter sound
+        // is padded with silence; the end is still that of the sound itself.
+        const qsizetype least = waveStartBytes(format_);
+        if (data_.size() < least)
+            data_.append(QByteArray(least - data_.size(), format_.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0'));
+    }
     position_ = 0;
     if (clocked_ && heardUs() >= writtenUs()) {
         runStartUs_ = writtenUs();
@@ -451,6 +547,7 @@ void WaveOutput::stop()
     feeder_.stop();
     data_.clear();
     position_ = 0;
+    stream_.reset();
     if (clocked_) {
         // The clock holds nothing that must play out.
         writtenBytes_ = bytesForUs(format_, heardUs());
@@ -461,11 +558,16 @@ void WaveOutput::feed()
 {
     if (!playing_)
         return;
-    while (position_ < data_.size()) {
+    const qint64 frame = format_.bytesPerFrame();
+    for (;;) {
+        if (position_ >= data_.size() && !refill())
+            break;
         qint64 room = data_.size() - position_;
         if (!clocked_)
             room = std::min<qint64>(room, sink_->bytesFree());
-        const qint64 frame = format_.bytesPerFrame();
+        else if (stream_)
+            // As much ahead of the clock as a device would hold, so that only a chunk is decoded.
+            room = std::min<qint64>(room, bytesForUs(format_, heardUs() + bufferMs * 1000) - writtenBytes_);
         room -= room % frame;
         if (room <= 0)
             break;
@@ -474,8 +576,19 @@ void WaveOutput::feed()
             break;
         position_ += done;
     }
-    if (position_ < data_.size())
+    if (position_ < data_.size() || (stream_ && !streamEnded_))
         return;
+    if (stream_ && streamedFrames_ < stream_->frames) {
+        // The file was cut short or changed under the sound: it ends here.
+        qCWarning(lcMedia) << "wave file" << stream_->file->fileName() << "could not be read past frame"
+                           << streamedFrames_ << "of" << stream_->frames;
+        playing_ = false;
+        feeder_.stop();
+        data_.clear();
+        stream_.reset();
+        emit failed();
+        return;
+    }
     // Heard to its end by the device's count, and never sooner than the sound lasts; a
     // device that stops counting is given two seconds more.
     const qint64 elapsed = started_.elapsed();
@@ -483,8 +596,32 @@ void WaveOutput::feed()
         playing_ = false;
         feeder_.stop();
         data_.clear();
+        stream_.reset();
         emit finished();
     }
+}
+
+bool WaveOutput::refill()
+{
+    if (!stream_ || streamEnded_)
+        return false;
+    const qint64 frame = format_.bytesPerFrame();
+    const qint64 want = std::min<qint64>(chunkBytes / frame, stream_->frames - streamedFrames_);
+    qint64 got = 0;
+    if (want > 0) {
+        // The chunk's buffer is kept from one to the next.
+        data_.resize(want * frame);
+        got = stream_->read(data_.data(), want);
+    }
+    position_ = 0;
+    if (got <= 0) {
+        streamEnded_ = true;
+        data_.clear();
+        return false;
+    }
+    data_.resize(got * frame);
+    streamedFrames_ += got;
+    return true;
 }
 
 qint64 WaveOutput::written(qint64 bytes)
@@ -492,6 +629,8 @@ qint64 WaveOutput::written(qint64 bytes)
     qint64 done = bytes;
     if (!clocked_)
         done = device_->write(data_.constData() + position_, bytes);
+    else if (copy_)
+        copy_->write(data_.constData() + position_, bytes);
     if (done > 0)
         writtenBytes_ += done;
     return done;

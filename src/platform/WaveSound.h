@@ -12,13 +12,21 @@
 #include <memory>
 
 class QAudioSink;
+class QFile;
 class QIODevice;
 
+class WaveStream;
+
+// A sound's samples, decoded whole, or for a big file the decoder that reads them from the
+// file as they play (stream, with samples empty).
 struct WaveSound
 {
     QAudioFormat format;
     QByteArray samples;
+    std::shared_ptr<WaveStream> stream;
 
+    // The decoded size, of the samples held or of the frames the stream holds.
+    qint64 bytes() const;
     qint64 durationUs() const;
 };
 
@@ -52,6 +60,18 @@ WaveCheck decodeWave(QIODevice &file, WaveSound &sound);
 // The same, on a file already in memory; the name is for the log.
 WaveCheck decodeWave(const QByteArray &file, WaveSound &sound, const QString &name = QString());
 
+// A wave file whose decoded samples are bigger than this is played from the file as it plays
+// rather than held whole: a word's sound (tens of KB to a few MB) still starts from memory at
+// once, while a long recording in a lesson costs one chunk and the device's buffer, not
+// its whole size. Some 45 s of CD-quality stereo.
+constexpr qint64 waveStreamBytes = qint64(8) << 20;
+
+// Opens a wave file for the player: the header is checked, then a file up to waveStreamBytes
+// of samples is decoded whole, and a bigger one is kept open for the output to decode as it
+// plays. The file is taken whether or not it opens; it must be open for reading. Tests
+// stream smaller sounds by a lower limit.
+WaveCheck openWave(std::unique_ptr<QFile> file, WaveSound &sound, qint64 streamAbove = waveStreamBytes);
+
 // A word's sound is best read in one go and decoded in memory: libsndfile's many small reads
 // and seeks of a file cost more than the copy. A bigger file is read as far as needed.
 constexpr qint64 waveReadWhole = 1 << 20;
@@ -76,14 +96,22 @@ public:
     // Whether sound goes to a device, rather than being paced by the clock.
     bool toDevice() const { return sink_ && !clocked_; }
 
+    // For tests: in clock mode, what would go to a device is written here too.
+    void copyClockedTo(QIODevice *copy) { copy_ = copy; }
+
 signals:
     // The last sample of the sound has been heard; not sent after stop().
     void finished();
+    // A streamed sound could not be read on to its end (its file was cut short or went
+    // away): sent once what was read has been written; what the device holds plays out.
+    // Not sent after stop().
+    void failed();
 
 private:
     void open(const QAudioFormat &format);
     void feed();
     qint64 written(qint64 bytes);
+    bool refill();
     qint64 heardUs() const;
     qint64 writtenUs() const;
 
@@ -97,8 +125,14 @@ private:
     qint64 runStartUs_ = 0;
     qint64 writtenBytes_ = 0;
 
+    QIODevice *copy_ = nullptr;
+
+    // What is written from: the whole sound, or the chunk of a streamed one last decoded.
     QByteArray data_;
     qsizetype position_ = 0;
+    std::shared_ptr<WaveStream> stream_;
+    qint64 streamedFrames_ = 0;
+    bool streamEnded_ = false;
     qint64 endUs_ = 0;
     qint64 durationMs_ = 0;
     QElapsedTimer started_;

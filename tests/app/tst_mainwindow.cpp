@@ -267,8 +267,8 @@ private slots:
         QVERIFY2(ms < 1500, qPrintable(QStringLiteral("refused after %1 ms").arg(ms)));
     }
 
-    // A word whose sound is too big for the memory left: the word and its picture show,
-    // without the sound and without an error box.
+    // A word whose sound is bigger than the memory left: the word and its picture show,
+    // without an error box, and the sound plays, from its file.
     void soundTooBigForMemory()
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -306,7 +306,7 @@ private slots:
         QVERIFY(image->isVisible());
         QCOMPARE(image->Picture().GraphicWidth(), 40);
         QCOMPARE(form.findChild<MediaPlayer *>(QStringLiteral("MediaPlayerWav"))->Mode(),
-                 MediaPlayer::MPModes::mpNotReady);
+                 MediaPlayer::MPModes::mpPlaying);
     }
 
     void layoutByAlignment()

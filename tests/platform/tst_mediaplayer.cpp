@@ -99,6 +99,19 @@ qint64 residentBytes()
     return statm.readAll().split(' ').value(1).toLongLong() * 4096;
 }
 
+// A line of /proc/self/status that counts kilobytes, in bytes.
+qint64 statusBytes(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 // How much address space the process has mapped, in bytes.
 qint64 mappedBytes()
 {
@@ -134,6 +147,9 @@ private slots:
     void otherEncodingWave_data();
     void otherEncodingWave();
     void waveTooBigForMemory();
+    void bigWaveHeldByAChunk();
+    void bigWaveChangedWhilePlaying_data();
+    void bigWaveChangedWhilePlaying();
     void videoPlaysInDisplay();
     void videosChangedWhileLoading();
 
@@ -475,8 +491,8 @@ void TestMediaPlayer::otherEncodingWave()
     QCOMPARE(player_->Mode(), Mode::mpStopped);
 }
 
-// A big honest sound on a machine short of memory: the decoder's buffer cannot be had, and
-// the file is refused as one that cannot be played, not with the allocator's error.
+// A big honest sound on a machine short of memory: it is played from its file, so it opens
+// and plays in no more room than a word's sound needs.
 void TestMediaPlayer::waveTooBigForMemory()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -495,6 +511,8 @@ void TestMediaPlayer::waveTooBigForMemory()
     QString refused;
     try {
         player_->Open();
+        player_->Play();
+        QTest::qWait(100);
     } catch (const EMCIDeviceError &error) {
         refused = error.message();
     } catch (...) {
@@ -502,13 +520,88 @@ void TestMediaPlayer::waveTooBigForMemory()
         throw;
     }
     QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
-    QVERIFY2(!refused.isEmpty(), "the sound opened in too little memory");
-    QVERIFY2(!refused.contains("alloc"), qPrintable(refused));
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QCOMPARE(player_->Mode(), Mode::mpPlaying);
+    player_->Close();
     QCOMPARE(player_->Mode(), Mode::mpNotReady);
+}
 
-    // With the memory there, the same file opens.
+// What the process holds while a 65 MB sound plays: one chunk of it and the device's
+// buffer, not the sound.
+void TestMediaPlayer::bigWaveHeldByAChunk()
+{
+    writeBytes("wav/big.wav", hostile::bigWave(65 << 20));
+    player_ = std::make_unique<MediaPlayer>();
+    watchReports();
+    // A word's sound first makes what every sound needs, the output among them.
+    player_->setFileName("wav\\short.wav");
     player_->Open();
+    player_->Play();
+    QTest::qWait(50);
+    player_->Close();
+
+    const qint64 before = statusBytes("VmRSS:");
+    player_->setFileName("wav\\big.wav");
+    player_->setNotify(true);
+    player_->Open();
+    player_->Play();
+    QTest::qWait(300);
+    QCOMPARE(player_->Mode(), Mode::mpPlaying);
+    const qint64 grown = statusBytes("VmRSS:") - before;
+    QVERIFY2(grown < 16 << 20, qPrintable(QStringLiteral("%1 bytes more held").arg(grown)));
+    player_->Close();
+    QTRY_COMPARE_WITH_TIMEOUT(reports_.size(), 1, waitMs);
+    QCOMPARE(reports_.first(), Value::nvAborted);
+}
+
+// A streamed sound's file cut short while it plays ends the play as a failure; one replaced
+// by another file plays on from the file it opened, to its end.
+void TestMediaPlayer::bigWaveChangedWhilePlaying_data()
+{
+    QTest::addColumn<qint64>("cutTo");
+    QTest::addColumn<Value>("end");
+
+    QTest::newRow("cut to its header") << qint64(44) << Value::nvFailure;
+    QTest::newRow("cut to half") << qint64(-2) << Value::nvFailure;
+    QTest::newRow("emptied") << qint64(0) << Value::nvFailure;
+    QTest::newRow("replaced") << qint64(-1) << Value::nvSuccessful;
+}
+
+void TestMediaPlayer::bigWaveChangedWhilePlaying()
+{
+    QFETCH(qint64, cutTo);
+    QFETCH(Value, end);
+
+    // 9 MB of samples, a second and a half.
+    const QByteArray bytes = sndfilefixture::waveBytes({SF_FORMAT_PCM_16, 8, 384000}, 1.5);
+    writeBytes("wav/cut.wav", bytes);
+    player_ = std::make_unique<MediaPlayer>();
+    watchReports();
+    player_->setFileName("wav\\cut.wav");
+    player_->Open();
+    player_->setNotify(true);
+    player_->Play();
+    QTest::qWait(300);
+    QCOMPARE(player_->Mode(), Mode::mpPlaying);
+    if (cutTo == -1) {
+        writeBytes("wav/other.wav", garbage());
+        QVERIFY(QFile::remove("wav/cut.wav"));
+        QVERIFY(QFile::rename("wav/other.wav", "wav/cut.wav"));
+    } else {
+        QVERIFY(QFile::resize("wav/cut.wav", cutTo == -2 ? bytes.size() / 2 : cutTo));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(reports_.size(), 1, waitMs);
+    QCOMPARE(reports_.first(), end);
     QCOMPARE(player_->Mode(), Mode::mpStopped);
+
+    // Written whole again (in place, so the open file sees it), it plays from its start to its end.
+    writeBytes("wav/cut.wav", bytes);
+    reports_.clear();
+    watchReports();
+    player_->setNotify(true);
+    player_->Play();
+    QTRY_COMPARE_WITH_TIMEOUT(reports_.size(), 1, waitMs);
+    QCOMPARE(reports_.first(), Value::nvSuccessful);
 }
 
 void TestMediaPlayer::noReportWithoutNotify_data()

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <climits>
+#include <memory>
 
 Q_DECLARE_METATYPE(QAudioFormat::SampleFormat)
 
@@ -42,6 +43,8 @@ private slots:
     void playsOnTheDevice();
     void paddingIsBounded_data();
     void paddingIsBounded();
+    void streamsOnTheDevice_data();
+    void streamsOnTheDevice();
 
 private:
     QTemporaryDir dir_;
@@ -151,6 +154,46 @@ void TestWaveOutput::paddingIsBounded()
     QVERIFY2(grown < 8 << 20, qPrintable(QStringLiteral("%1 bytes more held").arg(grown)));
     output.stop();
     QVERIFY(!output.playing());
+}
+
+// A sound decoded as it plays, here a short one by a lower limit: each chunk is written as
+// the device has room, it ends on the device's count, and plays again from its start.
+void TestWaveOutput::streamsOnTheDevice_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("16-bit PCM, stereo") << sndfilefixture::waveBytes({SF_FORMAT_PCM_16, 2, 44100}, 0.5);
+    QTest::newRow("24-bit PCM") << sndfilefixture::waveBytes({SF_FORMAT_PCM_24, 1, 48000}, 0.5);
+    QTest::newRow("32-bit float") << sndfilefixture::waveBytes({SF_FORMAT_FLOAT, 2, 32000}, 0.5);
+}
+
+void TestWaveOutput::streamsOnTheDevice()
+{
+    QFETCH(QByteArray, file);
+    const QString path = dir_.filePath(QStringLiteral("streamed.wav"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(file), file.size());
+    out.close();
+    auto in = std::make_unique<QFile>(path);
+    QVERIFY(in->open(QIODevice::ReadOnly));
+    WaveSound sound;
+    QCOMPARE(openWave(std::move(in), sound, 0), WaveCheck::Decoded);
+    QVERIFY(sound.stream);
+
+    WaveOutput output;
+    QSignalSpy finished(&output, &WaveOutput::finished);
+    QSignalSpy failed(&output, &WaveOutput::failed);
+    for (int play = 1; play <= 2; ++play) {
+        QElapsedTimer timer;
+        timer.start();
+        output.play(sound);
+        QVERIFY(output.playing());
+        QVERIFY2(output.toDevice(), "the device refused the sound's format");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), play, 10000);
+        QVERIFY(timer.elapsed() >= sound.durationUs() / 1000);
+        QCOMPARE(failed.count(), 0);
+    }
 }
 
 TAVUKKI_TEST_MAIN(TestWaveOutput)

@@ -11,8 +11,11 @@
 #include "platform/WaveSound.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -80,6 +83,8 @@ private slots:
     void damaged();
     void otherEncoding_data();
     void otherEncoding();
+    void bigSoundPlaysFromItsFile_data();
+    void bigSoundPlaysFromItsFile();
 };
 
 void TestWaveSound::initTestCase()
@@ -268,6 +273,78 @@ void TestWaveSound::otherEncoding()
     WaveSound sound;
     QCOMPARE(decodeWave(again, sound), WaveCheck::OtherEncoding);
     QVERIFY(again.furthest <= 64);
+}
+
+
+// A sound too big to hold is decoded as it plays: the output is fed the same samples as the
+// whole sound decoded at once, no faster than the clock plays them, from the start at
+// each play, and it ends at the sound's duration. Just under the limit, a file bigger
+// than a read in one go is decoded whole. At 384 kHz and 8 channels a second is 6 to 12 MB.
+void TestWaveSound::bigSoundPlaysFromItsFile_data()
+{
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<bool>("streamed");
+
+    QTest::newRow("16-bit PCM") << Encoding{SF_FORMAT_PCM_16, 8, 384000} << 1.5 << true;
+    QTest::newRow("24-bit PCM, as 32 bits") << Encoding{SF_FORMAT_PCM_24, 8, 384000} << 0.8 << true;
+    QTest::newRow("32-bit float") << Encoding{SF_FORMAT_FLOAT, 8, 384000} << 0.8 << true;
+    QTest::newRow("64-bit float, as 32 bits") << Encoding{SF_FORMAT_DOUBLE, 8, 384000} << 0.8 << true;
+    QTest::newRow("16-bit PCM just under the limit") << Encoding{SF_FORMAT_PCM_16, 8, 384000} << 1.3 << false;
+}
+
+void TestWaveSound::bigSoundPlaysFromItsFile()
+{
+    QFETCH(Encoding, encoding);
+    QFETCH(double, seconds);
+    QFETCH(bool, streamed);
+
+    const QByteArray bytes = sndfilefixture::waveBytes(encoding, seconds);
+    QVERIFY(bytes.size() > waveReadWhole);
+    WaveSound whole;
+    QCOMPARE(decodeWave(bytes, whole), WaveCheck::Decoded);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.wav"));
+    mediafixture::writeBytes(path, bytes);
+
+    auto file = std::make_unique<QFile>(path);
+    QVERIFY(file->open(QIODevice::ReadOnly));
+    WaveSound sound;
+    QCOMPARE(openWave(std::move(file), sound), WaveCheck::Decoded);
+    QCOMPARE(bool(sound.stream), streamed);
+    QCOMPARE(sound.format, whole.format);
+    QCOMPARE(sound.durationUs(), whole.durationUs());
+    QCOMPARE(sound.samples.isEmpty(), streamed);
+
+    WaveOutput output;
+    QVERIFY(!output.toDevice());
+    QBuffer fed;
+    QVERIFY(fed.open(QIODevice::WriteOnly));
+    output.copyClockedTo(&fed);
+    QSignalSpy finished(&output, &WaveOutput::finished);
+    QSignalSpy failed(&output, &WaveOutput::failed);
+
+    // Stopped a moment in: no further than the clock and a device's buffer.
+    output.play(sound);
+    QTest::qWait(200);
+    QVERIFY(output.playing());
+    output.stop();
+    QVERIFY(whole.samples.startsWith(fed.data()));
+    if (streamed)
+        QVERIFY2(fed.size() < whole.samples.size() / 2, qPrintable(QString::number(fed.size())));
+
+    // Played again, from the start to the end.
+    fed.close();
+    fed.setData(QByteArray());
+    QVERIFY(fed.open(QIODevice::WriteOnly));
+    QElapsedTimer timer;
+    timer.start();
+    output.play(sound);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QVERIFY(timer.elapsed() >= sound.durationUs() / 1000);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(fed.size(), whole.samples.size());
+    QVERIFY(fed.data() == whole.samples);
 }
 
 TAVUKKI_TEST_MAIN(TestWaveSound)
