@@ -432,8 +432,18 @@ private slots:
             }
             return false;
         };
+        // What the windows that stayed are, for the failure's message.
+        const auto describeOthers = [&] {
+            QStringList described;
+            for (const QString &window : otherWindows())
+                described << QStringLiteral("%1 \"%2\"").arg(window, primer.x.run(QStringLiteral("xdotool"),
+                                                                               {QStringLiteral("getwindowname"), window})
+                                                                          .trimmed());
+            primer.x.screenshot(shotPath(QStringLiteral("soak-not-at-rest.png")));
+            return described.join(QStringLiteral(", "));
+        };
         QVERIFY2(comeToRest(), qPrintable(QStringLiteral("the window did not come to rest; other windows: %1")
-                                              .arg(otherWindows().join(u' '))));
+                                              .arg(describeOthers())));
         keepWindowInPlace();
         QVERIFY(comeToRest());
         // The options page; the tabs are clicked again if a late press took the page away.
