@@ -3,6 +3,7 @@
 #include "platform/BmpReader.h"
 
 #include "platform/Error.h"
+#include "platform/PictureSize.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -130,7 +131,7 @@ QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available, co
     const qint64 rows = std::llabs(height);
     if (width <= 0 || rows == 0 || planes != 1)
         failBitmap(QStringLiteral("bad dimensions"));
-    if (width > maxBmpPixels || rows > maxBmpPixels || width * rows > maxBmpPixels)
+    if (width > maxPicturePixels || rows > maxPicturePixels || width * rows > maxPicturePixels)
         failBitmap(QStringLiteral("%1 x %2 pixels is too large").arg(width).arg(rows));
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         failBitmap(QStringLiteral("%1 bits per pixel").arg(bitCount));
@@ -153,8 +154,7 @@ QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available, co
     own = QSize(int(width), int(rows));
     QBuffer sampled;
     QIODevice *source = &device;
-    if (!rle && tableEnd <= head.size() && bound.isValid() && !bound.isEmpty() && (width > bound.width() || rows > bound.height())) {
-        const QSize held = own.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (const QSize held = sizeWithin(own, bound); !rle && tableEnd <= head.size() && held != own) {
         sampled.setData(sampledBmp(device, head, core, tableEnd, bitCount, stride, own, held));
         sampled.open(QIODevice::ReadOnly);
         source = &sampled;

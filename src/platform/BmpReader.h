@@ -9,9 +9,6 @@ class QIODevice;
 // The BITMAPFILEHEADER that comes before the bitmap's own header.
 inline constexpr int bmpFileHeaderSize = 14;
 
-// Far above any camera's pictures, and checked from the header before anything is decoded.
-inline constexpr qint64 maxBmpPixels = 100'000'000;
-
 // Decodes a BMP file after checking its headers against the data, so that a short file or
 // absurd dimensions fail instead of decoding into a large, partly blank image. Reads from
 // the device's current position to its end; throws EInvalidGraphic. An uncompressed bitmap

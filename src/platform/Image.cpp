@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
+#include "platform/PictureSize.h"
 #include "platform/SvgFilter.h"
 #include "platform/WmfReader.h"
 
@@ -56,10 +57,8 @@ QFile &openFile(QFile &file, qint64 maxSize)
 // A picture larger than the bound, scaled once to fit within it; others as they are.
 QImage heldWithin(QImage image, const QSize &bound)
 {
-    if (!bound.isValid() || bound.isEmpty() || (image.width() <= bound.width() && image.height() <= bound.height()))
-        return image;
-    const QSize held = image.size().scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    return image.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize held = sizeWithin(image.size(), bound);
+    return held == image.size() ? image : image.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -141,12 +140,11 @@ void Picture::load(const QString &path, const QByteArray &format)
         reader.setAllocationLimit(allocationLimitMb);
         // JPEG and PNG decode straight at the size shown; the header gives the own size.
         const QSize own = reader.size();
-        if (own.isValid() && qint64(own.width()) * own.height() > maxBmpPixels)
+        if (own.isValid() && qint64(own.width()) * own.height() > maxPicturePixels)
             throw EInvalidGraphic(QStringLiteral("%1 x %2 pixels is too large").arg(own.width()).arg(own.height()));
         const bool scalable = format == "jpeg" || format == "png";
-        if (scalable && own.isValid() && bound.isValid() && !bound.isEmpty() &&
-            (own.width() > bound.width() || own.height() > bound.height()))
-            reader.setScaledSize(own.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        if (const QSize held = sizeWithin(own, bound); scalable && own.isValid() && held != own)
+            reader.setScaledSize(held);
         image = reader.read();
         if (image.isNull())
             throw EInvalidGraphic(reader.errorString());
