@@ -137,7 +137,6 @@ void MediaPlayer::Open()
     const auto tooBig = [this](const std::exception &error) {
         qCWarning(lcMedia).noquote() << objectName() << "cannot open" << fileName_ << "-" << error.what();
         closeRoute();
-        sound_ = {};
         return EMCIDeviceError(QStringLiteral("The media file \"%1\" is too big to play").arg(fileName_));
     };
     try {
@@ -174,7 +173,6 @@ void MediaPlayer::openFile()
         auto in = std::make_unique<QFile>(path);
         if (!in->open(QIODevice::ReadOnly))
             throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
-        sound_ = {};
         const WaveCheck check = openWave(std::move(in), sound_);
         switch (check) {
         case WaveCheck::Decoded:

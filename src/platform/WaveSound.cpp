@@ -543,11 +543,7 @@ void WaveOutput::stop()
 {
     if (!playing_)
         return;
-    playing_ = false;
-    feeder_.stop();
-    data_.clear();
-    position_ = 0;
-    stream_.reset();
+    end();
     if (clocked_) {
         // The clock holds nothing that must play out.
         writtenBytes_ = bytesForUs(format_, heardUs());
@@ -582,10 +578,7 @@ void WaveOutput::feed()
         // The file was cut short or changed under the sound: it ends here.
         qCWarning(lcMedia) << "wave file" << stream_->file->fileName() << "could not be read past frame"
                            << streamedFrames_ << "of" << stream_->frames;
-        playing_ = false;
-        feeder_.stop();
-        data_.clear();
-        stream_.reset();
+        end();
         emit failed();
         return;
     }
@@ -593,12 +586,18 @@ void WaveOutput::feed()
     // device that stops counting is given two seconds more.
     const qint64 elapsed = started_.elapsed();
     if ((heardUs() >= endUs_ && elapsed >= durationMs_) || elapsed >= durationMs_ + 2000) {
-        playing_ = false;
-        feeder_.stop();
-        data_.clear();
-        stream_.reset();
+        end();
         emit finished();
     }
+}
+
+void WaveOutput::end()
+{
+    playing_ = false;
+    feeder_.stop();
+    data_.clear();
+    position_ = 0;
+    stream_.reset();
 }
 
 bool WaveOutput::refill()

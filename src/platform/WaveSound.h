@@ -110,6 +110,8 @@ signals:
 private:
     void open(const QAudioFormat &format);
     void feed();
+    // Lets go of the sound: nothing more is written of it.
+    void end();
     qint64 written(qint64 bytes);
     bool refill();
     qint64 heardUs() const;
