@@ -1,7 +1,21 @@
-# The display and the sound of a benchmark run, for that run only: Xvfb with openbox, and a
-# PulseAudio daemon whose one null sink, "bench", is the default. Sourced by a benchmark's
-# script, which has made its work folder ($work) and ends the processes listed in $pids on
-# its way out. A busy machine can take seconds for each step; each wait says what did not come.
+# What a benchmark's script shares, sourced by it: a work folder of its own, and the display
+# and the sound of the run, for that run only.
+
+# The run's work folder ($work) and the processes it starts ($pids): at the script's end,
+# however it ends, they are ended and the folder removed.
+makeBenchWork() { # the benchmark's name, for the folder's
+  work=$(mktemp -d "/tmp/tavukki-$1.XXXXXX")
+  pids=()
+  trap endBenchWork EXIT
+}
+endBenchWork() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# Xvfb with openbox, and a PulseAudio daemon whose one null sink, "bench", is the default.
+# A busy machine can take seconds for each step; each wait says what did not come.
 startBenchSession() { # the benchmark's name, for its messages
   local name=$1
   exec 3>"$work/display"

@@ -22,14 +22,8 @@ floor=$build/bench/bench_close_floor
 sample=$build/lesson
 [ -f "$sample/tavuk.sqlite" ] || { echo "no sample lesson in $sample: run scripts/setup.sh" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/tavukki-close.XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$repo/bench/session.sh"
+makeBenchWork close
 
 # --- two lessons: the sample, whose first word (kissa) is a picture, and the same with the
 # first word's picture replaced by the video of kala ---
@@ -42,7 +36,6 @@ rm "$work/video/tavuk.sqlite"
 "$build/tools/tavukki-words" import "$work/video.csv" "$work/video/tavuk.sqlite" >/dev/null
 
 # --- the X display, its window manager, and the sound server ---
-. "$repo/bench/session.sh"
 startBenchSession close
 
 now() { date +%s%N; }

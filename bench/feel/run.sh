@@ -31,14 +31,8 @@ primer=${TAVUKKI_PRIMER:-$build/src/tavukki}
 probe=$build/bench/bench_probe
 floor=$build/bench/bench_floor
 
-work=$(mktemp -d /tmp/tavukki-feel.XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$repo/bench/session.sh"
+makeBenchWork feel
 
 # --- the lesson: one word per letter, each picture and video of one colour of its own ---
 lesson=$work/lesson
@@ -83,7 +77,6 @@ done > "$work/floor.txt"
 } > "$work/plan.txt"
 
 # --- the X display, its window manager, and the sound server ---
-. "$repo/bench/session.sh"
 startBenchSession feel
 
 # --- the runs ---
