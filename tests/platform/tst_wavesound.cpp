@@ -157,9 +157,7 @@ void TestWaveSound::decodes()
     // The media player reads from the file: the same samples come out.
     QTemporaryDir dir;
     QFile onDisk(dir.filePath(QStringLiteral("sound.wav")));
-    QVERIFY(onDisk.open(QIODevice::WriteOnly));
-    QCOMPARE(onDisk.write(file), file.size());
-    onDisk.close();
+    mediafixture::writeBytes(onDisk.fileName(), file);
     QVERIFY(onDisk.open(QIODevice::ReadOnly));
     WaveSound fromFile;
     QCOMPARE(decodeWave(onDisk, fromFile), WaveCheck::Decoded);
@@ -188,9 +186,7 @@ void TestWaveSound::sameFromFileAndMemory()
     const WaveCheck fromMemory = decodeWave(file, inMemory);
     QTemporaryDir dir;
     QFile onDisk(dir.filePath(QStringLiteral("sound.wav")));
-    QVERIFY(onDisk.open(QIODevice::WriteOnly));
-    QCOMPARE(onDisk.write(file), file.size());
-    onDisk.close();
+    mediafixture::writeBytes(onDisk.fileName(), file);
     QVERIFY(onDisk.open(QIODevice::ReadOnly));
     WaveSound fromFile;
     QCOMPARE(decodeWave(onDisk, fromFile), fromMemory);
