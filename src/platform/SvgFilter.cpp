@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <algorithm>
 
 namespace svgfilter {
 namespace {
@@ -18,6 +17,12 @@ namespace {
 [[noreturn]] void fail(const QString &why)
 {
     throw EInvalidGraphic(QStringLiteral("not a valid SVG picture: %1").arg(why));
+}
+
+// A name without its namespace prefix: "href" of "xlink:href".
+QStringView localName(QStringView qualified)
+{
+    return qualified.mid(qualified.lastIndexOf(u':') + 1);
 }
 
 bool isFragment(QStringView target)
@@ -107,30 +112,28 @@ QByteArray safeSvg(const QByteArray &svg)
                 fail(QStringLiteral("elements nest deeper than %1").arg(maxDepth));
             if (++elements > maxElements)
                 fail(QStringLiteral("more than %1 elements").arg(maxElements));
-            const QStringView name = reader.name();
-            const QStringView local = name.mid(name.lastIndexOf(u':') + 1);
+            const QStringView local = localName(reader.name());
             inStyle = local == u"style";
             const QXmlStreamAttributes attributes = reader.attributes();
             if (local == u"image" || local == u"use" || local == u"feImage") {
-                // Without what it names, such an element draws nothing: it goes whole.
-                const auto outside = std::find_if(attributes.begin(), attributes.end(), [&](const QXmlStreamAttribute &a) {
-                    const QStringView n = a.qualifiedName();
-                    return n.mid(n.lastIndexOf(u':') + 1) == u"href" && !isFragment(a.value()) &&
-                           !(local == u"image" && isData(a.value()));
-                });
-                const bool named = std::any_of(attributes.begin(), attributes.end(), [](const QXmlStreamAttribute &a) {
-                    const QStringView n = a.qualifiedName();
-                    return n.mid(n.lastIndexOf(u':') + 1) == u"href";
-                });
-                // An image too big to decode at once goes too, as a bitmap of that size would.
-                const auto huge = std::find_if(attributes.begin(), attributes.end(), [&](const QXmlStreamAttribute &a) {
-                    const QStringView n = a.qualifiedName();
-                    if (n.mid(n.lastIndexOf(u':') + 1) != u"href" || !isData(a.value()))
-                        return false;
-                    const QSize size = embeddedSize(a.value().trimmed());
-                    return size.isValid() && qint64(size.width()) * size.height() > maxEmbeddedPixels;
-                });
-                if (outside != attributes.end() || huge != attributes.end() || !named) {
+                // Without what it names, such an element draws nothing: it goes whole. So does
+                // an image too big to decode at once, as a bitmap of that size would.
+                bool named = false, refused = false;
+                for (const QXmlStreamAttribute &a : attributes) {
+                    if (localName(a.qualifiedName()) != u"href")
+                        continue;
+                    named = true;
+                    const QStringView target = a.value();
+                    if (isFragment(target))
+                        continue;
+                    if (local != u"image" || !isData(target)) {
+                        refused = true;
+                        continue;
+                    }
+                    const QSize size = embeddedSize(target.trimmed());
+                    refused = refused || (size.isValid() && qint64(size.width()) * size.height() > maxEmbeddedPixels);
+                }
+                if (refused || !named) {
                     ++dropped;
                     --depth;
                     inStyle = false;
@@ -142,7 +145,7 @@ QByteArray safeSvg(const QByteArray &svg)
             ++written;
             for (const QXmlStreamAttribute &attribute : attributes) {
                 const QString attributeName = attribute.qualifiedName().toString();
-                const QStringView attributeLocal = QStringView(attributeName).mid(attributeName.lastIndexOf(u':') + 1);
+                const QStringView attributeLocal = localName(attributeName);
                 QString value = attribute.value().toString();
                 if (attributeLocal == u"href") {
                     // An image may be data it holds; anything else only points within the picture.
