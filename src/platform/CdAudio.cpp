@@ -341,12 +341,42 @@ CdAudio::CdAudio(QObject *parent, std::unique_ptr<CdOutput> output)
 
 CdAudio::~CdAudio()
 {
-    if (!thread_)
+    // The bar that hears changed() may be half destroyed by now.
+    blockSignals(true);
+    shutDown();
+}
+
+void CdAudio::shutDown()
+{
+    if (down_)
         return;
+    down_ = true;
+    // In this order: closing a QAudioSink runs a nested event loop, in which neither the
+    // pump nor a report from the reader may reach the output or start a stream.
+    pumpTimer_->stop();
+    playWanted_ = false;
+    newGeneration();
     // A read under way gives up at its next sector.
     *wanted_ = 0;
+    if (thread_)
+        disconnect(reader_, nullptr, this, nullptr);
+    mode_ = Mode::NoDevice;
+    if (std::unique_ptr<CdOutput> output = std::move(output_)) {
+        output->stop();
+        output.reset();
+    }
+    if (!thread_)
+        return;
     thread_->quit();
-    thread_->wait();
+    if (!thread_->wait(QDeadlineTimer(shutDownLimitMs))) {
+        // A QThread destroyed while it runs ends the process; this one, and its reader, are
+        // left to the process's exit.
+        qCWarning(lcCd) << "The CD reader did not end within" << shutDownLimitMs << "ms; left running";
+        thread_->setParent(nullptr);
+    }
+    thread_ = nullptr;
+    reader_ = nullptr;
+    emit changed();
 }
 
 QString CdAudio::defaultDrive()
@@ -360,6 +390,8 @@ QString CdAudio::defaultDrive()
 
 bool CdAudio::openDrive()
 {
+    if (down_)
+        return false;
     const QString drive = defaultDrive();
     if (drive.isEmpty())
         return false;
@@ -372,6 +404,8 @@ bool CdAudio::openDrive()
 
 void CdAudio::openImage(const QString &path)
 {
+    if (down_)
+        return;
     quietenLibcdio();
     CdIo_t *image = openSource(path, true);
     if (!image)
@@ -417,7 +451,7 @@ void CdAudio::look()
 
 void CdAudio::tocRead(quint64 generation, const CdToc &toc)
 {
-    if (generation != generation_)
+    if (down_ || generation != generation_)
         return;
     const bool sameDisc = toc == toc_;
     toc_ = toc;
@@ -516,7 +550,7 @@ bool CdAudio::eject()
 
 void CdAudio::ejected(quint64 generation)
 {
-    if (generation != generation_)
+    if (down_ || generation != generation_)
         return;
     if (playWanted_)
         look();
@@ -526,7 +560,7 @@ void CdAudio::ejected(quint64 generation)
 
 void CdAudio::readFailed(quint64 generation)
 {
-    if (generation != generation_)
+    if (down_ || generation != generation_)
         return;
     // The disc has gone: nothing to report, the buttons say it.
     endStream();
@@ -564,7 +598,8 @@ void CdAudio::endStream()
         position_ = playedFrame();
     newGeneration();
     pumpTimer_->stop();
-    output_->stop();
+    if (output_)
+        output_->stop();
     pending_.clear();
     pendingBytes_ = 0;
     reading_ = false;
@@ -604,7 +639,7 @@ void CdAudio::requestMore()
 
 void CdAudio::sectorsRead(quint64 generation, int sector, const QByteArray &pcm)
 {
-    if (generation != generation_)
+    if (down_ || generation != generation_)
         return;
     reading_ = false;
     Chunk chunk{qint64(sector) * framesPerSector, pcm};
@@ -621,7 +656,7 @@ void CdAudio::sectorsRead(quint64 generation, int sector, const QByteArray &pcm)
 
 void CdAudio::pump()
 {
-    if (mode_ != Mode::Playing)
+    if (down_ || mode_ != Mode::Playing)
         return;
     qint64 room = output_->room();
     while (room >= CdOutput::bytesPerFrame && !pending_.empty()) {

@@ -94,8 +94,18 @@ public:
     // Within this time from a track's start, previous goes to the track before.
     static constexpr qint64 previousWithinFrames = 3 * CdOutput::framesPerSecond;
 
+    // How long shutDown() waits for the reader to end a drive call under way.
+    static constexpr int shutDownLimitMs = 3000;
+
     explicit CdAudio(QObject *parent, std::unique_ptr<CdOutput> output = {});
+    // Does what shutDown() does, if it has not been done.
     ~CdAudio() override;
+
+    // Ends the music and the reader while the event loop still runs: what the reader still
+    // sends is dropped, the output is stopped and closed, and the reader's thread is waited
+    // for up to shutDownLimitMs. A reader stuck in a drive call is left to the process's
+    // exit. The device does nothing after.
+    void shutDown();
 
     // The system's default CD drive; false, and no device, when the machine has none.
     static QString defaultDrive();
@@ -163,6 +173,7 @@ private:
     QTimer *pumpTimer_ = nullptr;
 
     QString source_;
+    bool down_ = false;
     bool image_ = false;
     Mode mode_ = Mode::NoDevice;
     bool playWanted_ = false;
