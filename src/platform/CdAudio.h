@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -107,14 +108,19 @@ public:
     // exit. The device does nothing after.
     void shutDown();
 
-    // The system's default CD drive; false, and no device, when the machine has none.
-    static QString defaultDrive();
-    // Opens the default drive and starts reading its table of contents. Returns false when
-    // the machine has no drive.
-    bool openDrive();
+    // The machine's optical drives, found by their device nodes (/dev/sr*, /dev/cdrom), so
+    // that an empty drive counts; failing those, what libcdio finds. It may take as long as
+    // the drives take to answer: called on the reader's thread only.
+    static QStringList drives();
+    // Looks for the machine's drive on the reader's thread and reads its table of contents;
+    // the device shows what it found when the answer comes. With no drive it stays NoDevice.
+    void openDrive();
     // Opens a disc image (CUE/BIN, cdrdao TOC or Nero) in place of a drive. Throws
     // EMCIDeviceError when it cannot be read.
     void openImage(const QString &path);
+    // An image that stands for a drive: while the file cannot be read the drive is empty,
+    // and a play looks for it again. For tests of the real program.
+    void openImageAsDrive(const QString &path);
 
     // Plays from the current position on; a disc put in since is looked for first.
     void play();
@@ -147,10 +153,10 @@ private:
 
     void startThread();
     void look();
-    void tocRead(quint64 generation, const CdToc &toc);
+    void tocRead(quint64 generation, const QString &drive, const CdToc &toc);
     void sectorsRead(quint64 generation, int sector, const QByteArray &pcm);
     void readFailed(quint64 generation);
-    void ejected(quint64 generation);
+    void ejected(quint64 generation, bool done);
     void newGeneration();
     void startStream(qint64 frame);
     void endStream();

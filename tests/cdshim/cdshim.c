@@ -1,0 +1,43 @@
+// A slow CD drive for the end-to-end tests, put before libcdio with LD_PRELOAD:
+//   TAVUKKI_SHIM_DELAY_MS  the drive search and each open of the drive take this long;
+//   TAVUKKI_SHIM_DRIVE     a CUE/BIN image the pretended drive /dev/shimcd holds, so that
+//                          the machine has a drive where it has none.
+#define _GNU_SOURCE
+#include <cdio/cdio.h>
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+static const char shimDrive[] = "/dev/shimcd";
+
+static void answerSlowly(void)
+{
+    const char *delay = getenv("TAVUKKI_SHIM_DELAY_MS");
+    if (!delay)
+        return;
+    const long ms = atol(delay);
+    struct timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+char *cdio_get_default_device(const CdIo_t *cdio)
+{
+    answerSlowly();
+    if (getenv("TAVUKKI_SHIM_DRIVE"))
+        return strdup(shimDrive);
+    char *(*real)(const CdIo_t *) = (char *(*)(const CdIo_t *))dlsym(RTLD_NEXT, "cdio_get_default_device");
+    return real(cdio);
+}
+
+CdIo_t *cdio_open(const char *source, driver_id_t driver)
+{
+    CdIo_t *(*real)(const char *, driver_id_t) = (CdIo_t * (*)(const char *, driver_id_t)) dlsym(RTLD_NEXT, "cdio_open");
+    const char *image = getenv("TAVUKKI_SHIM_DRIVE");
+    if (source && image && strcmp(source, shimDrive) == 0) {
+        answerSlowly();
+        return real(image, DRIVER_BINCUE);
+    }
+    return real(source, driver);
+}
