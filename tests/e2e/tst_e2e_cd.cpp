@@ -14,6 +14,7 @@ const QString cdRules = QStringLiteral(
     "QT_LOGGING_RULES=tavukki.media.info=true;tavukki.media.warning=true;tavukki.data.info=true;"
     "tavukki.cd.info=true;tavukki.cd.warning=true");
 constexpr int slowDriveMs = 5000;
+const QString playing = QStringLiteral("playing from frame");
 
 // The program on a copy of the sample lesson in an X session of its own, with a sound
 // server, started with the environment given.
@@ -62,6 +63,18 @@ struct CdPrimer
         return x.click(play.x(), play.y());
     }
 
+    // Presses play until the music starts, for up to msecs: the bar's buttons come alive
+    // when the drive has answered.
+    bool playStarts(int msecs)
+    {
+        QDeadlineTimer deadline(msecs);
+        while (!deadline.hasExpired()) {
+            if (pressPlay() && saidTimes(playing, 1, 500))
+                return true;
+        }
+        return false;
+    }
+
     // How many times the program has said what is given, waiting up to msecs for count.
     bool saidTimes(const QString &what, int count, int msecs = 15000)
     {
@@ -87,8 +100,6 @@ struct CdPrimer
     qint64 shownMs = 0;
 };
 
-const QString playing = QStringLiteral("playing from frame");
-
 } // namespace
 
 class TestE2ECd : public QObject
@@ -112,7 +123,7 @@ private slots:
         for (int run = 0; run < 20; ++run) {
             if (run > 0)
                 QVERIFY2(primer.restart(environment), qPrintable(primer.failure));
-            QTRY_VERIFY_WITH_TIMEOUT(primer.pressPlay() && primer.saidTimes(playing, 1, 1000), 15000);
+            QVERIFY2(primer.playStarts(15000), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(primer.x.errors())));
             QVERIFY2(primer.x.close(primer.window), qPrintable(QStringLiteral("run %1").arg(run)));
             const int code = primer.x.waitForExit(15000);
             QVERIFY2(code == 0, qPrintable(QStringLiteral("run %1: exit code %2\n%3").arg(run).arg(code).arg(primer.x.errors())));
@@ -133,7 +144,10 @@ private slots:
         const QString empty = QStringLiteral("no disc image at");
         QVERIFY2(primer.saidTimes(empty, 1), qPrintable(primer.x.errors()));
         // Play is there to press, and finds no disc yet.
-        QTRY_VERIFY_WITH_TIMEOUT(primer.pressPlay() && primer.saidTimes(empty, 2, 1000), 15000);
+        QDeadlineTimer deadline(15000);
+        while (!(primer.pressPlay() && primer.saidTimes(empty, 2, 500)) && !deadline.hasExpired()) {
+        }
+        QVERIFY2(primer.x.errors().count(empty) >= 2, qPrintable(primer.x.errors()));
         QVERIFY(!primer.x.errors().contains(playing));
 
         CHECKED(cdfixture::writeImage(later.path(), {{750}, {750}}));
@@ -170,7 +184,7 @@ private slots:
             return;
         }
         // The drive search and the open each take their time; then the disc plays.
-        QTRY_VERIFY_WITH_TIMEOUT(primer.pressPlay() && primer.saidTimes(playing, 1, 1000), 4 * slowDriveMs);
+        QVERIFY2(primer.playStarts(4 * slowDriveMs), qPrintable(primer.x.errors()));
         QVERIFY(timer.elapsed() >= slowDriveMs);
         QVERIFY(primer.x.close(primer.window));
         QCOMPARE(primer.x.waitForExit(15000), 0);

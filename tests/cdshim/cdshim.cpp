@@ -2,12 +2,13 @@
 //   TAVUKKI_SHIM_DELAY_MS  the drive search and each open of the drive take this long;
 //   TAVUKKI_SHIM_DRIVE     a CUE/BIN image the pretended drive /dev/shimcd holds, so that
 //                          the machine has a drive where it has none.
-#define _GNU_SOURCE
 #include <cdio/cdio.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+
+#define SHIM_EXPORT extern "C" __attribute__((visibility("default")))
 
 static const char shimDrive[] = "/dev/shimcd";
 
@@ -17,23 +18,23 @@ static void answerSlowly(void)
     if (!delay)
         return;
     const long ms = atol(delay);
-    struct timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
+    timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&wait, &wait) != 0) {
     }
 }
 
-char *cdio_get_default_device(const CdIo_t *cdio)
+SHIM_EXPORT char *cdio_get_default_device(const CdIo_t *cdio)
 {
     answerSlowly();
     if (getenv("TAVUKKI_SHIM_DRIVE"))
         return strdup(shimDrive);
-    char *(*real)(const CdIo_t *) = (char *(*)(const CdIo_t *))dlsym(RTLD_NEXT, "cdio_get_default_device");
+    char *(*real)(const CdIo_t *) = reinterpret_cast<char *(*)(const CdIo_t *)>(dlsym(RTLD_NEXT, "cdio_get_default_device"));
     return real(cdio);
 }
 
-CdIo_t *cdio_open(const char *source, driver_id_t driver)
+SHIM_EXPORT CdIo_t *cdio_open(const char *source, driver_id_t driver)
 {
-    CdIo_t *(*real)(const char *, driver_id_t) = (CdIo_t * (*)(const char *, driver_id_t)) dlsym(RTLD_NEXT, "cdio_open");
+    CdIo_t *(*real)(const char *, driver_id_t) = reinterpret_cast<CdIo_t *(*)(const char *, driver_id_t)>(dlsym(RTLD_NEXT, "cdio_open"));
     const char *image = getenv("TAVUKKI_SHIM_DRIVE");
     if (source && image && strcmp(source, shimDrive) == 0) {
         answerSlowly();
