@@ -406,10 +406,10 @@ void CdAudio::shutDown()
     emit changed();
 }
 
-QStringList CdAudio::drives()
+QStringList CdAudio::drives(const QString &devices)
 {
     QStringList found;
-    const QDir dev(QStringLiteral("/dev"));
+    const QDir dev(devices);
     for (const QString &node : dev.entryList({QStringLiteral("sr[0-9]*")}, QDir::System, QDir::Name))
         found << dev.filePath(node);
     // Older systems name the drive only by its link.

@@ -110,8 +110,9 @@ public:
 
     // The machine's optical drives, found by their device nodes (/dev/sr*, /dev/cdrom), so
     // that an empty drive counts; failing those, what libcdio finds. It may take as long as
-    // the drives take to answer: called on the reader's thread only.
-    static QStringList drives();
+    // the drives take to answer: called on the reader's thread only. devices is where the
+    // nodes are looked for.
+    static QStringList drives(const QString &devices = QStringLiteral("/dev"));
     // Looks for the machine's drive on the reader's thread and reads its table of contents;
     // the device shows what it found when the answer comes. With no drive it stays NoDevice.
     void openDrive();

@@ -133,26 +133,38 @@ private slots:
         }
     }
 
-    // The image named is not there at the start: an empty drive, whose play looks again.
+    // No disc at the start: an image named that is not there yet, or a drive found by the
+    // shim with nothing in it. Play is there to press; it looks again, and once the disc is
+    // there it plays it.
+    void aDiscPutInAfterTheStartIsPlayed_data()
+    {
+        QTest::addColumn<bool>("drive");
+        QTest::addColumn<QString>("emptySaid");
+        QTest::newRow("an image not there yet") << false << "no disc image at";
+        QTest::newRow("an empty drive") << true << "no disc in";
+    }
     void aDiscPutInAfterTheStartIsPlayed()
     {
+        QFETCH(bool, drive);
+        QFETCH(QString, emptySaid);
         QTemporaryDir later;
         QVERIFY(later.isValid());
+        const QString cue = cdfixture::cuePath(later.path());
         CdPrimer primer;
-        QVERIFY2(primer.start({QStringLiteral("TAVUKKI_CD_IMAGE=") + cdfixture::cuePath(later.path())}),
-                 qPrintable(primer.failure));
-        const QString empty = QStringLiteral("no disc image at");
-        QVERIFY2(primer.saidTimes(empty, 1), qPrintable(primer.x.errors()));
-        // Play is there to press, and finds no disc yet.
+        const QStringList environment =
+            drive ? QStringList{QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVUKKI_CD_SHIM),
+                                QStringLiteral("TAVUKKI_SHIM_DRIVE=") + cue}
+                  : QStringList{QStringLiteral("TAVUKKI_CD_IMAGE=") + cue};
+        QVERIFY2(primer.start(environment), qPrintable(primer.failure));
+        QVERIFY2(primer.saidTimes(emptySaid, 1), qPrintable(primer.x.errors()));
         QDeadlineTimer deadline(15000);
-        while (!(primer.pressPlay() && primer.saidTimes(empty, 2, 500)) && !deadline.hasExpired()) {
+        while (!(primer.pressPlay() && primer.saidTimes(emptySaid, 2, 500)) && !deadline.hasExpired()) {
         }
-        QVERIFY2(primer.x.errors().count(empty) >= 2, qPrintable(primer.x.errors()));
+        QVERIFY2(primer.x.errors().count(emptySaid) >= 2, qPrintable(primer.x.errors()));
         QVERIFY(!primer.x.errors().contains(playing));
 
         CHECKED(cdfixture::writeImage(later.path(), {{750}, {750}}));
-        QVERIFY(primer.pressPlay());
-        QVERIFY2(primer.saidTimes(playing, 1), qPrintable(primer.x.errors()));
+        QVERIFY2(primer.playStarts(15000), qPrintable(primer.x.errors()));
         QVERIFY(primer.x.close(primer.window));
         QCOMPARE(primer.x.waitForExit(15000), 0);
     }

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 using namespace cdfixture;
 using Mode = CdAudio::Mode;
@@ -223,6 +224,38 @@ private slots:
         CHECKED(p.run(QStringLiteral("play; +0.3")));
         QCOMPARE(p.device->mode(), Mode::Playing);
         CHECKED(checkRuns(p.heard, QStringLiteral("0")));
+    }
+
+    // A drive counts by its device node, with or without a disc in it; a file that is no
+    // device, and other devices, are no drives.
+    void drivesAreTheirDeviceNodes_data()
+    {
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("drives");
+        QTest::newRow("two drives") << QStringList{"sr1", "sr0", "sda", "srx"} << QStringList{} << QStringList{"sr0", "sr1"};
+        QTest::newRow("a file named as a drive") << QStringList{"sr1"} << QStringList{"sr0"} << QStringList{"sr1"};
+        QTest::newRow("the link alone") << QStringList{"cdrom", "sda"} << QStringList{} << QStringList{"cdrom"};
+        QTest::newRow("a drive and its link") << QStringList{"cdrom", "sr0"} << QStringList{} << QStringList{"sr0"};
+    }
+    void drivesAreTheirDeviceNodes()
+    {
+        QFETCH(QStringList, nodes);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, drives);
+        QTemporaryDir dev;
+        QVERIFY(dev.isValid());
+        // A FIFO stands for a device node: neither is a regular file.
+        for (const QString &node : nodes)
+            QCOMPARE(::mkfifo(QFile::encodeName(dev.filePath(node)).constData(), 0600), 0);
+        for (const QString &name : files) {
+            QFile file(dev.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList expected;
+        for (const QString &d : drives)
+            expected << dev.filePath(d);
+        QCOMPARE(CdAudio::drives(dev.path()), expected);
     }
 
     void anImageThatCannotBeReadIsADeviceError()
