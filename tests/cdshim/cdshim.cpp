@@ -1,7 +1,8 @@
 // A slow CD drive for the end-to-end tests, put before libcdio with LD_PRELOAD:
 //   TAVUKKI_SHIM_DELAY_MS  the drive search and each open of the drive take this long;
 //   TAVUKKI_SHIM_DRIVE     a CUE/BIN image the pretended drive /dev/shimcd holds, so that
-//                          the machine has a drive where it has none.
+//                          the machine has a drive where it has none; its tray does
+//                          not open.
 #include <cdio/cdio.h>
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -41,4 +42,13 @@ SHIM_EXPORT CdIo_t *cdio_open(const char *source, driver_id_t driver)
         return real(image, DRIVER_BINCUE);
     }
     return real(source, driver);
+}
+
+// The pretended drive has no tray to open.
+SHIM_EXPORT driver_return_code_t cdio_eject_media_drive(const char *drive)
+{
+    if (drive && getenv("TAVUKKI_SHIM_DRIVE") && strcmp(drive, shimDrive) == 0)
+        return DRIVER_OP_UNSUPPORTED;
+    auto real = reinterpret_cast<driver_return_code_t (*)(const char *)>(dlsym(RTLD_NEXT, "cdio_eject_media_drive"));
+    return real(drive);
 }

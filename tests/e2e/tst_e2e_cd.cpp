@@ -56,20 +56,22 @@ struct CdPrimer
         return false;
     }
 
-    // Presses play on the CD bar: its first button, on the database page.
-    bool pressPlay()
+    // Presses a button of the CD bar, on the database page: 0 is play, 4 eject.
+    bool press(int button)
     {
-        const QPoint play = designPoint(area, 5 + 192 + 141 / 10, 26 + 1 + 10);
-        return x.click(play.x(), play.y());
+        const QPoint at = designPoint(area, 5 + 192 + 141 * (2 * button + 1) / 10, 26 + 1 + 10);
+        return x.click(at.x(), at.y());
     }
+    bool pressPlay() { return press(0); }
 
-    // Presses play until the music starts, for up to msecs: the bar's buttons come alive
+    // Presses play until the music starts once more, for up to msecs: the bar's buttons come alive
     // when the drive has answered.
     bool playStarts(int msecs)
     {
+        const int before = int(x.errors().count(playing));
         QDeadlineTimer deadline(msecs);
         while (!deadline.hasExpired()) {
-            if (pressPlay() && saidTimes(playing, 1, 500))
+            if (pressPlay() && saidTimes(playing, before + 1, 500))
                 return true;
         }
         return false;
@@ -164,6 +166,22 @@ private slots:
         QVERIFY(!primer.x.errors().contains(playing));
 
         CHECKED(cdfixture::writeImage(later.path(), {{750}, {750}}));
+        QVERIFY2(primer.playStarts(15000), qPrintable(primer.x.errors()));
+        QVERIFY(primer.x.close(primer.window));
+        QCOMPARE(primer.x.waitForExit(15000), 0);
+    }
+
+    // A tray that does not open (the shim's drive has none) leaves the disc where it was:
+    // the failure is logged, and play plays the disc still in the drive.
+    void aFailedEjectKeepsTheDisc()
+    {
+        CdPrimer primer;
+        QVERIFY2(primer.start({QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVUKKI_CD_SHIM),
+                               QStringLiteral("TAVUKKI_SHIM_DRIVE=") + cdfixture::cuePath(disc_.path())}),
+                 qPrintable(primer.failure));
+        QVERIFY2(primer.playStarts(15000), qPrintable(primer.x.errors()));
+        QVERIFY(primer.press(4));
+        QVERIFY2(primer.saidTimes(QStringLiteral("cannot eject"), 1), qPrintable(primer.x.errors()));
         QVERIFY2(primer.playStarts(15000), qPrintable(primer.x.errors()));
         QVERIFY(primer.x.close(primer.window));
         QCOMPARE(primer.x.waitForExit(15000), 0);
