@@ -84,7 +84,7 @@ class CdAudio : public QObject
     Q_OBJECT
 public:
     enum class Mode {
-        NoDevice, // no drive opened
+        NoDevice, // no drive found (or not yet), or shut down
         Looking,  // the table of contents is being read, or the tray moves
         NoDisc,   // no disc, or one without audio tracks
         Stopped,
