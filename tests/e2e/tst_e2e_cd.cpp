@@ -204,11 +204,13 @@ private slots:
                  qPrintable(primer.failure));
         QVERIFY2(primer.shownMs < slowDriveMs / 2,
                  qPrintable(QStringLiteral("the window showed after %1 ms").arg(primer.shownMs)));
+        qInfo("the window showed after %lld ms", primer.shownMs);
         QElapsedTimer timer;
         timer.start();
         if (closeAtOnce) {
             QVERIFY(primer.x.close(primer.window));
             QCOMPARE(primer.x.waitForExit(15000), 0);
+            qInfo("the program ended %lld ms after the close began", timer.elapsed());
             // The close waits for the drive no longer than its limit.
             QVERIFY2(timer.elapsed() < 3000 + 2000, qPrintable(QString::number(timer.elapsed())));
             return;
