@@ -4,12 +4,15 @@
 // samples, so what the monitor plays shows which frames were heard, in which order, and
 // whether a word sound was mixed in (it adds a constant to the right channel).
 #include "CdFixture.h"
+#include "MediaFixture.h"
 #include "SoundServer.h"
 #include "TestMain.h"
 
 #include "platform/CdSinkOutput.h"
+#include "platform/MediaEngine.h"
 #include "platform/WaveSound.h"
 
+#include <QMediaPlayer>
 #include <QTemporaryDir>
 
 using namespace cdfixture;
@@ -99,6 +102,14 @@ WaveSound wordSound()
     return sound;
 }
 
+qint64 soundFrames(const QByteArray &pcm)
+{
+    qint64 frames = 0;
+    for (qint64 i = 0; i < pcm.size() / 4; ++i)
+        frames += qFromLittleEndian<quint32>(pcm.constData() + i * 4) != 0;
+    return frames;
+}
+
 qint64 wordFrames(const QList<Heard> &heard)
 {
     return std::count_if(heard.begin(), heard.end(), [](const Heard &h) { return h.word; });
@@ -117,6 +128,7 @@ private slots:
     void framesReachTheSinkInOrder();
     void wordSoundOverTheMusic();
     void backAfterTheServerRestarts();
+    void generalPlayerBackAfterTheServerRestarts();
 
 private:
     // Waits until the monitor has played the music for so many seconds more.
@@ -236,6 +248,44 @@ void TestCdSink::backAfterTheServerRestarts()
     QVERIFY(word.toDevice());
     hear(0.3);
     QVERIFY2(wordFrames(heardOf(server_.recorded())) >= 22050 - startFrames, "the word sound was not heard");
+}
+
+// A sound of an encoding only the general player decodes, two seconds long, is heard before
+// and after the server restarts: each play builds its pipeline, and its sound sink, anew.
+void TestCdSink::generalPlayerBackAfterTheServerRestarts()
+{
+    const QString path = folder_.filePath(QStringLiteral("tone.wav"));
+    bool made = false;
+    CHECKED(mediafixture::writeAc3Wave(path, 2, made));
+    if (!made)
+        QSKIP("ffmpeg is not installed, so there is no AC-3 sound to play");
+    MediaEngine engine;
+    QList<std::pair<quint64, int>> statuses;
+    connect(&engine, &MediaEngine::status, this, [&](quint64 play, int status) { statuses.append({play, status}); });
+    const auto ended = [&](quint64 play) {
+        return statuses.contains(std::pair<quint64, int>(play, QMediaPlayer::EndOfMedia));
+    };
+    MediaStreams streams;
+    streams.audio = true;
+    for (quint64 play = 1; play <= 2; ++play) {
+        if (play == 2) {
+            server_.kill();
+            QTest::qWait(1000);
+            QVERIFY2(server_.start(), "the sound server did not start again");
+            QVERIFY(server_.record());
+            // Until the player's sound system has found the server again, as a key pressed a
+            // moment later would find it.
+            QTest::qWait(4000);
+        }
+        engine.start(play, QUrl::fromLocalFile(path), streams);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(play), waitMs);
+        QTest::qWait(1500);
+        // Heard, if not to its end: the player reports the end of a sound before the server
+        // has played its last second, and lets go of the stream then.
+        QVERIFY2(soundFrames(server_.recorded()) >= framesPerSecond / 4,
+                 qPrintable(QStringLiteral("play %1: %2 frames heard").arg(play).arg(soundFrames(server_.recorded()))));
+    }
+    QVERIFY(engine.finish());
 }
 
 TAVUKKI_TEST_MAIN(TestCdSink)
