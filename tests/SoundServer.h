@@ -25,7 +25,7 @@ public:
     // Why no server can run here, or empty when one can.
     static QString missing()
     {
-        for (const char *program : {"pulseaudio", "parec"}) {
+        for (const char *program : {"pulseaudio", "parec", "pactl"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
                 return QStringLiteral("%1 is not installed, so there is no sound server to play on").arg(program);
         }
@@ -93,9 +93,18 @@ public:
 
     QString server() const { return QStringLiteral("unix:") + socket_; }
 
-    // Records the sink's monitor as 44.1 kHz 16-bit stereo, the CD's own format, until
+    // Runs pactl on the server; whether it succeeded.
+    bool control(const QStringList &arguments)
+    {
+        QProcess pactl;
+        pactl.setProcessEnvironment(environment_);
+        pactl.start(QStringLiteral("pactl"), arguments);
+        return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+    }
+
+    // Records a sink's monitor as 44.1 kHz 16-bit stereo, the CD's own format, until
     // recorded() or the server's end. Whether the recorder connected.
-    bool record()
+    bool record(const QString &sink = QLatin1String(sinkName))
     {
         stopRecording();
         taken_.clear();
@@ -104,7 +113,7 @@ public:
         recorder_->start(QStringLiteral("parec"),
                          {QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
                           QStringLiteral("--channels=2"),
-                          QStringLiteral("--device=%1.monitor").arg(QLatin1String(sinkName))});
+                          QStringLiteral("--device=%1.monitor").arg(sink)});
         if (!recorder_->waitForStarted(10000))
             return false;
         // Connected once the monitor sends its first (silent) frames.

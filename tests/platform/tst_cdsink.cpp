@@ -12,6 +12,7 @@
 #include "platform/MediaEngine.h"
 #include "platform/WaveSound.h"
 
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTemporaryDir>
 
@@ -129,6 +130,7 @@ private slots:
     void wordSoundOverTheMusic();
     void backAfterTheServerRestarts();
     void generalPlayerBackAfterTheServerRestarts();
+    void followsTheDefaultOutput();
 
 private:
     // Waits until the monitor has played the music for so many seconds more.
@@ -286,6 +288,32 @@ void TestCdSink::generalPlayerBackAfterTheServerRestarts()
                  qPrintable(QStringLiteral("play %1: %2 frames heard").arg(play).arg(soundFrames(server_.recorded()))));
     }
     QVERIFY(engine.finish());
+}
+
+// Another output becomes the default: the next word sound, on an output kept open from
+// before, and the next play of the disc are heard there.
+void TestCdSink::followsTheDefaultOutput()
+{
+    WaveOutput word;
+    QSignalSpy finished(&word, &WaveOutput::finished);
+    word.play(wordSound());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, waitMs);
+
+    QVERIFY(server_.control({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                             QStringLiteral("sink_name=other")}));
+    QVERIFY(server_.control({QStringLiteral("set-default-sink"), QStringLiteral("other")}));
+    QTRY_COMPARE_WITH_TIMEOUT(QMediaDevices::defaultAudioOutput().id(), QByteArray("other"), waitMs);
+    QVERIFY(server_.record(QStringLiteral("other")));
+    word.play(wordSound());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, waitMs);
+    QTest::qWait(300);
+    QVERIFY2(wordFrames(heardOf(server_.recorded())) >= 22050 - startFrames, "the word sound was not heard");
+
+    device_->play();
+    QTRY_COMPARE_WITH_TIMEOUT(device_->mode(), Mode::Playing, waitMs);
+    hear(0.5);
+    device_->stop();
+    QVERIFY(server_.control({QStringLiteral("set-default-sink"), QLatin1String(SoundServer::sinkName)}));
 }
 
 TAVUKKI_TEST_MAIN(TestCdSink)
