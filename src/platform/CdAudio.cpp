@@ -76,57 +76,6 @@ void paranoiaReport(long, paranoia_cb_mode_t mode)
         ++readErrors;
 }
 
-QAudioFormat cdFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(CdOutput::framesPerSecond);
-    format.setChannelCount(2);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
-// The machine's sound output. Qt opens it on a sound server; when that is gone by the time
-// a play starts, the music goes on by the clock instead.
-class SinkOutput : public CdOutput
-{
-public:
-    explicit SinkOutput(const QAudioDevice &device) : sink_(device, cdFormat())
-    {
-        sink_.setBufferSize(framesPerSecond / 2 * bytesPerFrame);
-    }
-
-    void start() override
-    {
-        io_ = sink_.start();
-        if (!io_) {
-            fallback_ = std::make_unique<ClockedOutput>();
-            fallback_->start();
-        }
-    }
-    void stop() override
-    {
-        if (fallback_)
-            fallback_.reset();
-        else
-            sink_.stop();
-        io_ = nullptr;
-    }
-    qint64 room() override { return fallback_ ? fallback_->room() : io_ ? sink_.bytesFree() : 0; }
-    qint64 write(const char *data, qint64 size) override
-    {
-        return fallback_ ? fallback_->write(data, size) : io_ ? io_->write(data, size) : 0;
-    }
-    qint64 queued() override
-    {
-        return fallback_ ? fallback_->queued() : io_ ? std::max<qint64>(0, sink_.bufferSize() - sink_.bytesFree()) : 0;
-    }
-
-private:
-    QAudioSink sink_;
-    QIODevice *io_ = nullptr;
-    std::unique_ptr<ClockedOutput> fallback_;
-};
-
 qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -192,14 +141,6 @@ qint64 ClockedOutput::queued()
 {
     advance();
     return fifo_.size();
-}
-
-std::unique_ptr<CdOutput> speakerOutput()
-{
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return std::make_unique<ClockedOutput>();
-    return std::make_unique<SinkOutput>(device);
 }
 
 // The worker: owns the libcdio handles and does all that touches the disc.
