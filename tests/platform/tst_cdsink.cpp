@@ -136,14 +136,14 @@ private:
     // Waits until the monitor has played the music for so many seconds more.
     void hear(double seconds);
 
-    SoundServer server_;
+    ::SoundServer server_;
     QTemporaryDir folder_;
     std::unique_ptr<CdAudio> device_;
 };
 
 void TestCdSink::initTestCase()
 {
-    if (const QString missing = SoundServer::missing(); !missing.isEmpty())
+    if (const QString missing = ::SoundServer::missing(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     QVERIFY(folder_.isValid());
     QVERIFY2(server_.start(), "the sound server did not start");
@@ -313,7 +313,7 @@ void TestCdSink::followsTheDefaultOutput()
     QTRY_COMPARE_WITH_TIMEOUT(device_->mode(), Mode::Playing, waitMs);
     hear(0.5);
     device_->stop();
-    QVERIFY(server_.control({QStringLiteral("set-default-sink"), QLatin1String(SoundServer::sinkName)}));
+    QVERIFY(server_.control({QStringLiteral("set-default-sink"), QLatin1String(::SoundServer::sinkName)}));
 }
 
 TAVUKKI_TEST_MAIN(TestCdSink)
