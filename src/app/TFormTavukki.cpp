@@ -469,10 +469,12 @@ void TFormTavukki::setTabOrders()
 }
 
 // Ends, while the message loop still runs, what would otherwise be waited for after it:
-// the players' threads, whose video surface needs this thread's events to stop, and the
-// sync of the settings that FormClose has just written.
+// the CD reader and its sound output, whose close runs events that must find the device
+// whole; the players' threads, whose video surface needs this thread's events to stop;
+// and the sync of the settings that FormClose has just written.
 void TFormTavukki::finishClose()
 {
+    MediaPlayerCD->device()->shutDown();
     releaseMediaPlayers({MediaPlayerWav, MediaPlayerAvi}, releaseLimitMs);
     if (!settingsSyncs_->wait(QDeadlineTimer(syncLimitMs)))
         qCWarning(lcSettings) << "The settings file was not synced within" << syncLimitMs << "ms of the close";

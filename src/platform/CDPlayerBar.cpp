@@ -80,7 +80,12 @@ CDPlayerBar::CDPlayerBar(QWidget *parent, std::unique_ptr<CdOutput> output)
 
 void CDPlayerBar::Open()
 {
-    device_->openDrive();
+    // For tests of the real program: an image in place of the drive.
+    const QString image = qEnvironmentVariable("TAVUKKI_CD_IMAGE");
+    if (image.isEmpty())
+        device_->openDrive();
+    else
+        device_->openImageAsDrive(image);
 }
 
 void CDPlayerBar::OpenImage(const QString &path)

@@ -19,7 +19,9 @@ public:
     // output is where the music goes; the machine's sound output when none is given.
     explicit CDPlayerBar(QWidget *parent, std::unique_ptr<CdOutput> output = {});
 
-    // Opens the default CD drive. With no drive on the machine the bar stays greyed out.
+    // Opens the machine's CD drive; the bar shows what it found when the drive answers. With
+    // no drive the bar stays greyed out. TAVUKKI_CD_IMAGE names an image to open in its
+    // place, for tests: one not there yet is an empty drive.
     void Open();
     // Opens a disc image in place of the drive. Throws EMCIDeviceError.
     void OpenImage(const QString &path);

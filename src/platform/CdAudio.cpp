@@ -13,6 +13,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -20,7 +21,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <mutex>
+#include <unistd.h>
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -72,57 +75,6 @@ void paranoiaReport(long, paranoia_cb_mode_t mode)
     if (mode == PARANOIA_CB_READERR)
         ++readErrors;
 }
-
-QAudioFormat cdFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(CdOutput::framesPerSecond);
-    format.setChannelCount(2);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
-// The machine's sound output. Qt opens it on a sound server; when that is gone by the time
-// a play starts, the music goes on by the clock instead.
-class SinkOutput : public CdOutput
-{
-public:
-    explicit SinkOutput(const QAudioDevice &device) : sink_(device, cdFormat())
-    {
-        sink_.setBufferSize(framesPerSecond / 2 * bytesPerFrame);
-    }
-
-    void start() override
-    {
-        io_ = sink_.start();
-        if (!io_) {
-            fallback_ = std::make_unique<ClockedOutput>();
-            fallback_->start();
-        }
-    }
-    void stop() override
-    {
-        if (fallback_)
-            fallback_.reset();
-        else
-            sink_.stop();
-        io_ = nullptr;
-    }
-    qint64 room() override { return fallback_ ? fallback_->room() : io_ ? sink_.bytesFree() : 0; }
-    qint64 write(const char *data, qint64 size) override
-    {
-        return fallback_ ? fallback_->write(data, size) : io_ ? io_->write(data, size) : 0;
-    }
-    qint64 queued() override
-    {
-        return fallback_ ? fallback_->queued() : io_ ? std::max<qint64>(0, sink_.bufferSize() - sink_.bytesFree()) : 0;
-    }
-
-private:
-    QAudioSink sink_;
-    QIODevice *io_ = nullptr;
-    std::unique_ptr<ClockedOutput> fallback_;
-};
 
 qint64 nowNs()
 {
@@ -191,14 +143,6 @@ qint64 ClockedOutput::queued()
     return fifo_.size();
 }
 
-std::unique_ptr<CdOutput> speakerOutput()
-{
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return std::make_unique<ClockedOutput>();
-    return std::make_unique<SinkOutput>(device);
-}
-
 // The worker: owns the libcdio handles and does all that touches the disc.
 class CdReader : public QObject
 {
@@ -207,15 +151,25 @@ public:
     explicit CdReader(std::shared_ptr<std::atomic<quint64>> wanted) : wanted_(std::move(wanted)) {}
     ~CdReader() override { close(); }
 
-    // Opens the source afresh, so that a disc put in since is seen, and reads its tracks.
-    void look(quint64 generation, const QString &source, bool image)
+    // Opens the source afresh, so that a disc put in since is seen, and reads its tracks. An
+    // empty source is the machine's drive, looked for first.
+    void look(quint64 generation, QString source, bool image)
     {
         close();
         image_ = image;
         CdToc toc;
+        if (source.isEmpty() && !image) {
+            const QStringList found = CdAudio::drives();
+            if (found.isEmpty()) {
+                qCInfo(lcCd) << "no CD drive on this machine";
+                emit tocRead(generation, source, toc);
+                return;
+            }
+            source = found.first();
+        }
         cdio_ = openSource(source, image);
         if (!cdio_)
-            qCWarning(lcCd) << "cannot open" << source;
+            whyNotOpened(source, image);
         if (cdio_) {
             const track_t first = cdio_get_first_track_num(cdio_);
             const track_t count = cdio_get_num_tracks(cdio_);
@@ -233,7 +187,7 @@ public:
                 }
             }
         }
-        emit tocRead(generation, toc);
+        emit tocRead(generation, source, toc);
     }
 
     void read(quint64 generation, int sector, int count)
@@ -269,19 +223,33 @@ public:
     void eject(quint64 generation, const QString &drive)
     {
         close();
-        if (const driver_return_code_t result = cdio_eject_media_drive(QFile::encodeName(drive).constData());
-            result != DRIVER_OP_SUCCESS)
-            qCWarning(lcCd) << "cannot eject" << drive << "(libcdio code" << int(result) << ")";
-        emit ejected(generation);
+        const driver_return_code_t result = cdio_eject_media_drive(QFile::encodeName(drive).constData());
+        if (result != DRIVER_OP_SUCCESS)
+            qCWarning(lcCd) << "cannot eject" << drive << "(libcdio code" << int(result)
+                            << "): the tray is locked, or the drive has none to open";
+        emit ejected(generation, result == DRIVER_OP_SUCCESS);
     }
 
 signals:
-    void tocRead(quint64 generation, const CdToc &toc);
+    void tocRead(quint64 generation, const QString &drive, const CdToc &toc);
     void sectorsRead(quint64 generation, int sector, const QByteArray &pcm);
     void readFailed(quint64 generation);
-    void ejected(quint64 generation);
+    void ejected(quint64 generation, bool done);
 
 private:
+    static void whyNotOpened(const QString &source, bool image)
+    {
+        const QByteArray name = QFile::encodeName(source);
+        if (image) {
+            qCInfo(lcCd) << "no disc image at" << source;
+        } else if (::access(name.constData(), R_OK) != 0 && errno == EACCES) {
+            qCWarning(lcCd) << "the drive" << source
+                            << "may not be read by this user (usually the group cdrom may; see the README)";
+        } else {
+            qCInfo(lcCd) << "no disc in" << source;
+        }
+    }
+
     bool openParanoia()
     {
         if (!cdio_)
@@ -341,42 +309,93 @@ CdAudio::CdAudio(QObject *parent, std::unique_ptr<CdOutput> output)
 
 CdAudio::~CdAudio()
 {
-    if (!thread_)
+    // The bar that hears changed() may be half destroyed by now.
+    blockSignals(true);
+    shutDown();
+}
+
+void CdAudio::shutDown()
+{
+    if (down_)
         return;
+    down_ = true;
+    // In this order: closing a QAudioSink runs a nested event loop, in which neither the
+    // pump nor a report from the reader may reach the output or start a stream.
+    pumpTimer_->stop();
+    playWanted_ = false;
+    newGeneration();
     // A read under way gives up at its next sector.
     *wanted_ = 0;
+    if (thread_)
+        disconnect(reader_, nullptr, this, nullptr);
+    mode_ = Mode::NoDevice;
+    if (std::unique_ptr<CdOutput> output = std::move(output_)) {
+        output->stop();
+        output.reset();
+    }
+    if (!thread_)
+        return;
     thread_->quit();
-    thread_->wait();
+    if (!thread_->wait(QDeadlineTimer(shutDownLimitMs))) {
+        // A QThread destroyed while it runs ends the process; this one, and its reader, are
+        // left to the process's exit.
+        qCWarning(lcCd) << "The CD reader did not end within" << shutDownLimitMs << "ms; left running";
+        thread_->setParent(nullptr);
+    }
+    thread_ = nullptr;
+    reader_ = nullptr;
+    emit changed();
 }
 
-QString CdAudio::defaultDrive()
+QStringList CdAudio::drives(const QString &devices)
 {
+    QStringList found;
+    const QDir dev(devices);
+    for (const QString &node : dev.entryList({QStringLiteral("sr[0-9]*")}, QDir::System, QDir::Name))
+        found << dev.filePath(node);
+    // Older systems name the drive only by its link.
+    const QString link = dev.filePath(QStringLiteral("cdrom"));
+    if (found.isEmpty() && QFileInfo::exists(link))
+        found << link;
+    if (found.isEmpty()) {
+        // Elsewhere libcdio knows best; it counts a drive only with a disc in it.
+        quietenLibcdio();
+        char *drive = cdio_get_default_device(nullptr);
+        if (drive)
+            found << QFile::decodeName(drive);
+        cdio_free(drive);
+    }
+    return found;
+}
+
+void CdAudio::openDrive()
+{
+    if (down_)
+        return;
     quietenLibcdio();
-    char *drive = cdio_get_default_device(nullptr);
-    const QString name = drive ? QFile::decodeName(drive) : QString();
-    cdio_free(drive);
-    return name;
-}
-
-bool CdAudio::openDrive()
-{
-    const QString drive = defaultDrive();
-    if (drive.isEmpty())
-        return false;
-    source_ = drive;
+    source_.clear();
     image_ = false;
     startThread();
     look();
-    return true;
 }
 
 void CdAudio::openImage(const QString &path)
 {
+    if (down_)
+        return;
     quietenLibcdio();
     CdIo_t *image = openSource(path, true);
     if (!image)
         throw EMCIDeviceError(QStringLiteral("The CD image \"%1\" cannot be opened").arg(path));
     cdio_destroy(image);
+    openImageAsDrive(path);
+}
+
+void CdAudio::openImageAsDrive(const QString &path)
+{
+    if (down_)
+        return;
+    quietenLibcdio();
     source_ = path;
     image_ = true;
     startThread();
@@ -415,10 +434,17 @@ void CdAudio::look()
         Qt::QueuedConnection);
 }
 
-void CdAudio::tocRead(quint64 generation, const CdToc &toc)
+void CdAudio::tocRead(quint64 generation, const QString &drive, const CdToc &toc)
 {
-    if (generation != generation_)
+    if (down_ || generation != generation_)
         return;
+    if (drive.isEmpty()) {
+        playWanted_ = false;
+        toc_.clear();
+        setMode(Mode::NoDevice);
+        return;
+    }
+    source_ = drive;
     const bool sameDisc = toc == toc_;
     toc_ = toc;
     if (firstAudioFrame() < 0) {
@@ -438,6 +464,9 @@ void CdAudio::tocRead(quint64 generation, const CdToc &toc)
 
 bool CdAudio::can(Action action) const
 {
+    // Nothing until the drive has been found.
+    if (source_.isEmpty())
+        return false;
     switch (action) {
     case Action::Play:
         return !playWanted_ && (mode_ == Mode::NoDisc || mode_ == Mode::Stopped || mode_ == Mode::Looking);
@@ -514,11 +543,12 @@ bool CdAudio::eject()
     return true;
 }
 
-void CdAudio::ejected(quint64 generation)
+void CdAudio::ejected(quint64 generation, bool done)
 {
-    if (generation != generation_)
+    if (down_ || generation != generation_)
         return;
-    if (playWanted_)
+    // A tray that did not open still holds its disc.
+    if (playWanted_ || !done)
         look();
     else
         setMode(Mode::NoDisc);
@@ -526,7 +556,7 @@ void CdAudio::ejected(quint64 generation)
 
 void CdAudio::readFailed(quint64 generation)
 {
-    if (generation != generation_)
+    if (down_ || generation != generation_)
         return;
     // The disc has gone: nothing to report, the buttons say it.
     endStream();
@@ -552,6 +582,7 @@ void CdAudio::startStream(qint64 frame)
     position_ = frame;
     nextSector_ = int(frame / framesPerSector);
     skipFrames_ = frame % framesPerSector;
+    qCInfo(lcCd) << "playing from frame" << frame;
     output_->start();
     pumpTimer_->start();
     setMode(Mode::Playing);
@@ -564,7 +595,8 @@ void CdAudio::endStream()
         position_ = playedFrame();
     newGeneration();
     pumpTimer_->stop();
-    output_->stop();
+    if (output_)
+        output_->stop();
     pending_.clear();
     pendingBytes_ = 0;
     reading_ = false;
@@ -604,7 +636,7 @@ void CdAudio::requestMore()
 
 void CdAudio::sectorsRead(quint64 generation, int sector, const QByteArray &pcm)
 {
-    if (generation != generation_)
+    if (down_ || generation != generation_)
         return;
     reading_ = false;
     Chunk chunk{qint64(sector) * framesPerSector, pcm};
@@ -621,7 +653,7 @@ void CdAudio::sectorsRead(quint64 generation, int sector, const QByteArray &pcm)
 
 void CdAudio::pump()
 {
-    if (mode_ != Mode::Playing)
+    if (down_ || mode_ != Mode::Playing)
         return;
     qint64 room = output_->room();
     while (room >= CdOutput::bytesPerFrame && !pending_.empty()) {

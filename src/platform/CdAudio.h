@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -83,7 +84,7 @@ class CdAudio : public QObject
     Q_OBJECT
 public:
     enum class Mode {
-        NoDevice, // no drive opened
+        NoDevice, // no drive found (or not yet), or shut down
         Looking,  // the table of contents is being read, or the tray moves
         NoDisc,   // no disc, or one without audio tracks
         Stopped,
@@ -94,17 +95,33 @@ public:
     // Within this time from a track's start, previous goes to the track before.
     static constexpr qint64 previousWithinFrames = 3 * CdOutput::framesPerSecond;
 
+    // How long shutDown() waits for the reader to end a drive call under way.
+    static constexpr int shutDownLimitMs = 3000;
+
     explicit CdAudio(QObject *parent, std::unique_ptr<CdOutput> output = {});
+    // Does what shutDown() does, if it has not been done.
     ~CdAudio() override;
 
-    // The system's default CD drive; false, and no device, when the machine has none.
-    static QString defaultDrive();
-    // Opens the default drive and starts reading its table of contents. Returns false when
-    // the machine has no drive.
-    bool openDrive();
+    // Ends the music and the reader while the event loop still runs: what the reader still
+    // sends is dropped, the output is stopped and closed, and the reader's thread is waited
+    // for up to shutDownLimitMs. A reader stuck in a drive call is left to the process's
+    // exit. The device does nothing after.
+    void shutDown();
+
+    // The machine's optical drives, found by their device nodes (/dev/sr*, /dev/cdrom), so
+    // that an empty drive counts; failing those, what libcdio finds. It may take as long as
+    // the drives take to answer: called on the reader's thread only. devices is where the
+    // nodes are looked for.
+    static QStringList drives(const QString &devices = QStringLiteral("/dev"));
+    // Looks for the machine's drive on the reader's thread and reads its table of contents;
+    // the device shows what it found when the answer comes. With no drive it stays NoDevice.
+    void openDrive();
     // Opens a disc image (CUE/BIN, cdrdao TOC or Nero) in place of a drive. Throws
     // EMCIDeviceError when it cannot be read.
     void openImage(const QString &path);
+    // An image that stands for a drive: while the file cannot be read the drive is empty,
+    // and a play looks for it again. For tests of the real program.
+    void openImageAsDrive(const QString &path);
 
     // Plays from the current position on; a disc put in since is looked for first.
     void play();
@@ -137,10 +154,10 @@ private:
 
     void startThread();
     void look();
-    void tocRead(quint64 generation, const CdToc &toc);
+    void tocRead(quint64 generation, const QString &drive, const CdToc &toc);
     void sectorsRead(quint64 generation, int sector, const QByteArray &pcm);
     void readFailed(quint64 generation);
-    void ejected(quint64 generation);
+    void ejected(quint64 generation, bool done);
     void newGeneration();
     void startStream(qint64 frame);
     void endStream();
@@ -163,6 +180,7 @@ private:
     QTimer *pumpTimer_ = nullptr;
 
     QString source_;
+    bool down_ = false;
     bool image_ = false;
     Mode mode_ = Mode::NoDevice;
     bool playWanted_ = false;

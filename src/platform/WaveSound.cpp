@@ -473,8 +473,15 @@ WaveOutput::~WaveOutput() = default;
 
 void WaveOutput::open(const QAudioFormat &format)
 {
-    if (format == format_ && (sink_ || clocked_))
+    // A stream is kept while it lives on the default device. One that a sound server took
+    // with it as it went (or, with no device before, the clock) is opened again on the
+    // current default, as is one left on a device that is no longer the default.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const bool alive = sink_ && !clocked_ && sink_->state() != QAudio::StoppedState;
+    if (format == format_ && (alive || (!sink_ && device.isNull() && clocked_)) && device.id() == deviceId_)
         return;
+    if (sink_ && !alive)
+        qCInfo(lcMedia) << "the sound output was lost, error" << sink_->error() << "; opened again";
     if (sink_)
         sink_->stop();
     sink_.reset();
@@ -484,8 +491,7 @@ void WaveOutput::open(const QAudioFormat &format)
     runStartUs_ = 0;
     run_.invalidate();
     clocked_ = true;
-
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    deviceId_ = device.id();
     if (device.isNull())
         return;
     sink_ = std::make_unique<QAudioSink>(device, format);

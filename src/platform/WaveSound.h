@@ -120,6 +120,7 @@ private:
     std::unique_ptr<QAudioSink> sink_;
     QIODevice *device_ = nullptr;
     QAudioFormat format_;
+    QByteArray deviceId_;
     bool clocked_ = false;
     // The clock: what it has "played" is everything written up to the moment a run of
     // sound began, plus the time since then.

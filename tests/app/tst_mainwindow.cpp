@@ -185,7 +185,7 @@ private slots:
         QVERIFY(notebook->isVisibleTo(&form));
         QVERIFY(form.KeyPreview());
         // A machine with no CD drive starts with the bar greyed out.
-        if (CdAudio::defaultDrive().isEmpty()) {
+        if (CdAudio::drives().isEmpty()) {
             for (QToolButton *b : form.findChild<QWidget *>(QStringLiteral("MediaPlayerCD"))->findChildren<QToolButton *>())
                 QVERIFY2(!b->isEnabled(), "a CD button works without a drive");
         }

@@ -7,6 +7,8 @@
 #include "platform/CDPlayerBar.h"
 
 #include <QAbstractScrollArea>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -152,10 +154,15 @@ private slots:
 
 private:
     QStringList errors_;
+    // The music of aKeyDuringTheMusic goes through a real sound output, as on a desktop; the
+    // server is started before any window opens, which is when the output is looked for.
+    cdfixture::SoundServer sound_;
+    QString soundProblem_;
 };
 
 void TestBrowse::initTestCase()
 {
+    soundProblem_ = sound_.start();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("clip.avi"));
@@ -584,6 +591,8 @@ void TestBrowse::aKeyDuringTheMusic_data()
 void TestBrowse::aKeyDuringTheMusic()
 {
     QFETCH(bool, music);
+    if (music && !soundProblem_.isEmpty())
+        QSKIP(qPrintable(soundProblem_));
     Lesson lesson;
     QTemporaryDir disc;
     CHECKED(cdfixture::writeImage(disc.path(), {{750}, {750}}));
@@ -611,6 +620,7 @@ void TestBrowse::aKeyDuringTheMusic()
         // The music went on while the word was said: at least the sound's length of it.
         QVERIFY(bar->device()->position() - before >= qint64(0.3 * CdOutput::framesPerSecond));
         QCOMPARE(bar->device()->track(), 1);
+        QVERIFY2(!QMediaDevices::defaultAudioOutput().isNull(), "the music did not go to the sound server");
     }
 }
 

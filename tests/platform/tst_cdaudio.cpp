@@ -7,10 +7,15 @@
 #include "platform/CDPlayerBar.h"
 #include "platform/Error.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 using namespace cdfixture;
 using Mode = CdAudio::Mode;
@@ -94,7 +99,8 @@ struct Player
 
     // The buttons' states as 1 (can be pressed) and 0 (greyed out): play, stop, next,
     // previous, eject.
-    QString buttons() const
+    QString buttons() const { return buttonsOf(bar); }
+    static QString buttonsOf(const CDPlayerBar &bar)
     {
         QString states;
         for (int i = 0; i < CDPlayerBar::buttonCount; ++i)
@@ -134,6 +140,8 @@ class TestCdAudio : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { soundProblem_ = sound_.start(); }
+
     void playsWhereTheButtonsSay_data()
     {
         QTest::addColumn<QString>("kind");
@@ -218,6 +226,38 @@ private slots:
         CHECKED(checkRuns(p.heard, QStringLiteral("0")));
     }
 
+    // A drive counts by its device node, with or without a disc in it; a file that is no
+    // device, and other devices, are no drives.
+    void drivesAreTheirDeviceNodes_data()
+    {
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("drives");
+        QTest::newRow("two drives") << QStringList{"sr1", "sr0", "sda", "srx"} << QStringList{} << QStringList{"sr0", "sr1"};
+        QTest::newRow("a file named as a drive") << QStringList{"sr1"} << QStringList{"sr0"} << QStringList{"sr1"};
+        QTest::newRow("the link alone") << QStringList{"cdrom", "sda"} << QStringList{} << QStringList{"cdrom"};
+        QTest::newRow("a drive and its link") << QStringList{"cdrom", "sr0"} << QStringList{} << QStringList{"sr0"};
+    }
+    void drivesAreTheirDeviceNodes()
+    {
+        QFETCH(QStringList, nodes);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, drives);
+        QTemporaryDir dev;
+        QVERIFY(dev.isValid());
+        // A FIFO stands for a device node: neither is a regular file.
+        for (const QString &node : nodes)
+            QCOMPARE(::mkfifo(QFile::encodeName(dev.filePath(node)).constData(), 0600), 0);
+        for (const QString &name : files) {
+            QFile file(dev.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList expected;
+        for (const QString &d : drives)
+            expected << dev.filePath(d);
+        QCOMPARE(CdAudio::drives(dev.path()), expected);
+    }
+
     void anImageThatCannotBeReadIsADeviceError()
     {
         QTemporaryDir folder;
@@ -261,6 +301,75 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bar->device()->mode(), Mode::Playing, waitMs);
         QCOMPARE(QApplication::focusWidget(), edit);
     }
+
+    // Closing the sound output runs events of its own; neither the pump nor a report of the
+    // reader may reach the device's members while it goes. Each row ends the device at a
+    // time when something is on its way, through the machine's own sound output.
+    void endsWhilePlaying_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("shutDownFirst");
+        for (bool first : {false, true}) {
+            const char *how = first ? ", shut down first" : "";
+            QTest::addRow("playing%s", how) << "play; +0.3" << first;
+            QTest::addRow("sectors on their way%s", how) << "play; +0.3; busy" << first;
+            QTest::addRow("a table of contents on its way%s", how) << "look; busy" << first;
+            QTest::addRow("stopped, a table of contents on its way%s", how) << "play; +0.3; stop; look; busy" << first;
+        }
+    }
+    void endsWhilePlaying()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, shutDownFirst);
+        if (!soundProblem_.isEmpty())
+            QSKIP(qPrintable(soundProblem_));
+        QVERIFY2(!QMediaDevices::defaultAudioOutput().isNull(), "the sound server's sink is not the default output");
+        QTemporaryDir folder;
+        CHECKED(writeImage(folder.path(), disc(QStringLiteral("audio"))));
+        auto bar = std::make_unique<CDPlayerBar>(nullptr);
+        CdAudio *device = bar->device();
+        bar->OpenImage(cuePath(folder.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(device->mode(), Mode::Stopped, waitMs);
+        for (QString step : script.split(u';', Qt::SkipEmptyParts)) {
+            step = step.trimmed();
+            if (step == u"play") {
+                device->play();
+                QTRY_COMPARE_WITH_TIMEOUT(device->mode(), Mode::Playing, waitMs);
+            } else if (step == u"stop") {
+                device->stop();
+            } else if (step == u"look") {
+                // Play looks for a disc put in since; its answer comes back queued.
+                device->play();
+                QCOMPARE(device->mode(), Mode::Looking);
+            } else if (step == u"busy") {
+                // The window's thread is busy while the reader answers.
+                QThread::msleep(300);
+            } else if (step.startsWith(u'+')) {
+                const qint64 from = device->position();
+                QTRY_VERIFY_WITH_TIMEOUT(device->position() - from >= qint64(step.mid(1).toDouble() * framesPerSecond),
+                                         waitMs);
+            }
+        }
+        if (shutDownFirst) {
+            QElapsedTimer timer;
+            timer.start();
+            device->shutDown();
+            QVERIFY(timer.elapsed() < CdAudio::shutDownLimitMs);
+            QCOMPARE(device->mode(), Mode::NoDevice);
+            QCOMPARE(Player::buttonsOf(*bar), QStringLiteral("00000"));
+            // What was on its way arrives, and is dropped.
+            QTest::qWait(200);
+            QCOMPARE(device->mode(), Mode::NoDevice);
+            device->play();
+            QCOMPARE(device->mode(), Mode::NoDevice);
+        }
+        bar.reset();
+        QTest::qWait(200);
+    }
+
+private:
+    cdfixture::SoundServer sound_;
+    QString soundProblem_;
 };
 
 TAVUKKI_TEST_MAIN(TestCdAudio)
