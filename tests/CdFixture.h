@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -115,60 +113,6 @@ protected:
 
 private:
     QByteArray &heard_;
-};
-
-// A PulseAudio server of the test's own with one null sink, made the default for the sound
-// opened after: the music then goes through a real QAudioSink. start() tells why not when
-// no server can run here.
-class SoundServer
-{
-public:
-    ~SoundServer()
-    {
-        if (server_.state() == QProcess::NotRunning)
-            return;
-        server_.terminate();
-        if (!server_.waitForFinished(5000))
-            server_.kill();
-        server_.waitForFinished(5000);
-    }
-
-    // Empty when the server answers, or why it does not.
-    QString start()
-    {
-        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (pulseaudio.isEmpty())
-            return QStringLiteral("pulseaudio is not installed, so there is no sound server to play through");
-        const QString runtime = dir_.filePath(QStringLiteral("pulse"));
-        if (!dir_.isValid() || !QDir().mkpath(runtime) ||
-            !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-            return QStringLiteral("no folder for the sound server");
-        const QString socket = runtime + QStringLiteral("/native");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir_.path());
-        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        server_.setProcessEnvironment(environment);
-        server_.setProcessChannelMode(QProcess::MergedChannels);
-        server_.start(pulseaudio, {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
-                                   "--disable-shm=yes", "-L",
-                                   "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
-                                   "module-null-sink sink_name=cd"});
-        if (!server_.waitForStarted(10000))
-            return QStringLiteral("pulseaudio does not start");
-        QDeadlineTimer deadline(20000);
-        while (!QFileInfo::exists(socket) && server_.state() != QProcess::NotRunning && !deadline.hasExpired())
-            QTest::qWait(50);
-        if (!QFileInfo::exists(socket))
-            return QStringLiteral("pulseaudio does not listen: ") + QString::fromLocal8Bit(server_.readAllStandardOutput());
-        // Read when the first sound looks for the default device.
-        qputenv("PULSE_SERVER", "unix:" + socket.toLocal8Bit());
-        return {};
-    }
-
-private:
-    QTemporaryDir dir_;
-    QProcess server_;
 };
 
 } // namespace cdfixture

@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtTest>
 #include <memory>
 
 class SoundServer
@@ -22,7 +21,7 @@ public:
 
     ~SoundServer() { stop(); }
 
-    // Why no server can run here, or empty when one can.
+    // Why no server can run here with its recorder and its control, or empty when one can.
     static QString missing()
     {
         for (const char *program : {"pulseaudio", "parec", "pactl"}) {
@@ -32,15 +31,16 @@ public:
         return {};
     }
 
-    // Starts the server and points this process's PULSE_SERVER at it. Whether it listens.
-    bool start()
+    // Starts the server and points this process's PULSE_SERVER at it, read when a player
+    // first looks for the default device. Empty once it listens, or why it does not.
+    QString start()
     {
-        if (!dir_.isValid())
-            return false;
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+            return QStringLiteral("pulseaudio is not installed, so there is no sound server to play on");
         const QString runtime = dir_.filePath(QStringLiteral("pulse"));
-        if (!QDir().mkpath(runtime)
+        if (!dir_.isValid() || !QDir().mkpath(runtime)
             || !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-            return false;
+            return QStringLiteral("no folder for the sound server");
         socket_ = runtime + QStringLiteral("/native");
         QFile::remove(socket_);
         environment_ = QProcessEnvironment::systemEnvironment();
@@ -48,26 +48,29 @@ public:
         environment_.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
         environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         environment_.insert(QStringLiteral("PULSE_SERVER"), server());
+        const QString log = dir_.filePath(QStringLiteral("pulse.log"));
         server_ = std::make_unique<QProcess>();
         server_->setProcessEnvironment(environment_);
         server_->setProcessChannelMode(QProcess::MergedChannels);
-        server_->setStandardOutputFile(dir_.filePath(QStringLiteral("pulse.log")), QIODevice::Append);
+        server_->setStandardOutputFile(log, QIODevice::Append);
         server_->start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
                         QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket_),
                         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=%1").arg(QLatin1String(sinkName))});
         if (!server_->waitForStarted(10000))
-            return false;
+            return QStringLiteral("pulseaudio does not start");
         // It listens once its socket is there; a busy machine takes seconds.
         const QDeadlineTimer deadline(20000);
         while (!QFileInfo::exists(socket_) && server_->state() == QProcess::Running && !deadline.hasExpired())
             QThread::msleep(20);
-        if (server_->state() != QProcess::Running || !QFileInfo::exists(socket_))
-            return false;
-        // Read when a player first looks for the default device.
+        if (server_->state() != QProcess::Running || !QFileInfo::exists(socket_)) {
+            QFile said(log);
+            return QStringLiteral("pulseaudio does not listen: ")
+                + QString::fromLocal8Bit(said.open(QIODevice::ReadOnly) ? said.readAll().right(2000) : QByteArray());
+        }
         qputenv("PULSE_SERVER", server().toLocal8Bit());
-        return true;
+        return {};
     }
 
     // Kills the server, as a crash does: its clients see the connection drop.

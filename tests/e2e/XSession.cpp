@@ -235,8 +235,9 @@ XSession::~XSession()
             }
         }
     };
-    for (auto *p : {program_.get(), wm_.get(), sound_.get()})
+    for (auto *p : {program_.get(), wm_.get()})
         stop(p);
+    sound_.reset();
     // The connection goes before the server, whose end would otherwise end the test.
     if (xlib_)
         XCloseDisplay(xlib_);
@@ -245,34 +246,12 @@ XSession::~XSession()
 
 bool XSession::startSoundServer()
 {
-    soundFolder_ = std::make_unique<QTemporaryDir>();
-    const QString runtime = soundFolder_->filePath(QStringLiteral("pulse"));
-    if (!soundFolder_->isValid() || !QDir().mkpath(runtime) ||
-        !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    sound_ = std::make_unique<SoundServer>();
+    const QString why = sound_->start();
+    if (!why.isEmpty()) {
+        qWarning().noquote() << why;
         return false;
-    const QString socket = runtime + QStringLiteral("/native");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), soundFolder_->path());
-    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    sound_ = std::make_unique<QProcess>();
-    sound_->setProcessEnvironment(env);
-    sound_->setProcessChannelMode(QProcess::MergedChannels);
-    sound_->setStandardOutputFile(soundFolder_->filePath(QStringLiteral("pulse.log")));
-    sound_->start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                   QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
-                   QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket),
-                   QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=e2e")});
-    if (!sound_->waitForStarted(10000))
-        return false;
-    // The server listens once its socket is there; a busy machine takes seconds.
-    if (!waitUntil(
-            nullptr, [&] { return QFileInfo::exists(socket) || sound_->state() == QProcess::NotRunning; },
-            QDeadlineTimer(20000), 50) ||
-        sound_->state() == QProcess::NotRunning)
-        return false;
-    soundServer_ = QStringLiteral("unix:") + socket;
+    }
     return true;
 }
 
@@ -291,8 +270,8 @@ bool XSession::start(const QString &program, const QString &folder, const QStrin
     if (!rules.isEmpty())
         rules += u';';
     env.insert(QStringLiteral("QT_LOGGING_RULES"), rules + QStringLiteral("tavukki.media.info=true;tavukki.media.warning=true;tavukki.data.info=true"));
-    if (!soundServer_.isEmpty())
-        env.insert(QStringLiteral("PULSE_SERVER"), soundServer_);
+    if (sound_)
+        env.insert(QStringLiteral("PULSE_SERVER"), sound_->server());
     for (const QString &variable : environment)
         env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     program_->setProcessEnvironment(env);

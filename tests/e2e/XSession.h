@@ -5,6 +5,7 @@
 // its players play and what its data fields show.
 #pragma once
 
+#include "SoundServer.h"
 #include "WordFile.h"
 
 #include <QGuiApplication>
@@ -105,9 +106,8 @@ private:
     void readErrors(int msecs);
     QImage grab();
 
-    std::unique_ptr<QProcess> xvfb_, wm_, program_, sound_;
-    std::unique_ptr<QTemporaryDir> soundFolder_;
-    QString soundServer_;
+    std::unique_ptr<QProcess> xvfb_, wm_, program_;
+    std::unique_ptr<SoundServer> sound_;
     QString display_, error_;
     _XDisplay *xlib_ = nullptr;
     unsigned long damage_ = 0;

@@ -2,6 +2,7 @@
 // key, the space bar, the grid and the letter buttons show and play, in which order, and
 // the keys that must not be taken as lesson keys.
 #include "CdFixture.h"
+#include "SoundServer.h"
 #include "LessonWindow.h"
 #include "TestMain.h"
 #include "platform/CDPlayerBar.h"
@@ -156,7 +157,7 @@ private:
     QStringList errors_;
     // The music of aKeyDuringTheMusic goes through a real sound output, as on a desktop; the
     // server is started before any window opens, which is when the output is looked for.
-    cdfixture::SoundServer sound_;
+    SoundServer sound_;
     QString soundProblem_;
 };
 

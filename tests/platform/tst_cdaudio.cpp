@@ -2,6 +2,7 @@
 // disc reach the output after play, stop, next and previous, what each button offers in
 // each state, and the discs it cannot play.
 #include "CdFixture.h"
+#include "SoundServer.h"
 #include "FixtureCheck.h"
 #include "TestMain.h"
 #include "platform/CDPlayerBar.h"

@@ -136,17 +136,18 @@ private:
     // Waits until the monitor has played the music for so many seconds more.
     void hear(double seconds);
 
-    ::SoundServer server_;
+    SoundServer server_;
     QTemporaryDir folder_;
     std::unique_ptr<CdAudio> device_;
 };
 
 void TestCdSink::initTestCase()
 {
-    if (const QString missing = ::SoundServer::missing(); !missing.isEmpty())
+    if (const QString missing = SoundServer::missing(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     QVERIFY(folder_.isValid());
-    QVERIFY2(server_.start(), "the sound server did not start");
+    const QString why = server_.start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     CHECKED(writeImage(folder_.path(), {{trackSectors}, {trackSectors}}));
 }
 
@@ -236,7 +237,7 @@ void TestCdSink::backAfterTheServerRestarts()
     const qint64 before = device_->position();
     server_.kill();
     QTest::qWait(1000);
-    QVERIFY2(server_.start(), "the sound server did not start again");
+    QCOMPARE(server_.start(), QString());
     QVERIFY(server_.record());
     QTRY_VERIFY_WITH_TIMEOUT(!runsOf(heardOf(server_.recorded())).isEmpty(), waitMs);
     const QList<Run> runs = runsOf(heardOf(server_.recorded()));
@@ -273,7 +274,7 @@ void TestCdSink::generalPlayerBackAfterTheServerRestarts()
         if (play == 2) {
             server_.kill();
             QTest::qWait(1000);
-            QVERIFY2(server_.start(), "the sound server did not start again");
+            QCOMPARE(server_.start(), QString());
             QVERIFY(server_.record());
             // Until the player's sound system has found the server again, as a key pressed a
             // moment later would find it.
@@ -313,7 +314,7 @@ void TestCdSink::followsTheDefaultOutput()
     QTRY_COMPARE_WITH_TIMEOUT(device_->mode(), Mode::Playing, waitMs);
     hear(0.5);
     device_->stop();
-    QVERIFY(server_.control({QStringLiteral("set-default-sink"), QLatin1String(::SoundServer::sinkName)}));
+    QVERIFY(server_.control({QStringLiteral("set-default-sink"), QLatin1String(SoundServer::sinkName)}));
 }
 
 TAVUKKI_TEST_MAIN(TestCdSink)
