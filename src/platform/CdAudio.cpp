@@ -239,10 +239,9 @@ signals:
 private:
     static void whyNotOpened(const QString &source, bool image)
     {
-        const QByteArray name = QFile::encodeName(source);
         if (image) {
             qCInfo(lcCd) << "no disc image at" << source;
-        } else if (::access(name.constData(), R_OK) != 0 && errno == EACCES) {
+        } else if (CdAudio::whyNotOpened(source) == CdAudio::DriveTrouble::NotAllowed) {
             qCWarning(lcCd) << "the drive" << source
                             << "may not be read by this user (usually the group cdrom may; see the README)";
         } else {
@@ -366,6 +365,12 @@ QStringList CdAudio::drives(const QString &devices)
         cdio_free(drive);
     }
     return found;
+}
+
+CdAudio::DriveTrouble CdAudio::whyNotOpened(const QString &drive)
+{
+    return ::access(QFile::encodeName(drive).constData(), R_OK) != 0 && errno == EACCES ? DriveTrouble::NotAllowed
+                                                                                       : DriveTrouble::NoDisc;
 }
 
 void CdAudio::openDrive()

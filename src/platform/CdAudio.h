@@ -113,6 +113,10 @@ public:
     // the drives take to answer: called on the reader's thread only. devices is where the
     // nodes are looked for.
     static QStringList drives(const QString &devices = QStringLiteral("/dev"));
+    // Why a drive that is there did not open: this user may not read it (its group, usually
+    // cdrom, may), or it holds no disc the drive can read.
+    enum class DriveTrouble { NoDisc, NotAllowed };
+    static DriveTrouble whyNotOpened(const QString &drive);
     // Looks for the machine's drive on the reader's thread and reads its table of contents;
     // the device shows what it found when the answer comes. With no drive it stays NoDevice.
     void openDrive();

@@ -16,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace cdfixture;
 using Mode = CdAudio::Mode;
@@ -259,6 +262,45 @@ private slots:
         QCOMPARE(CdAudio::drives(dev.path()), expected);
     }
 
+    // A drive this user may not read is told from an empty one. As root (in CI) the
+    // drive is asked about as nobody, whom its mode keeps out, as the group cdrom does.
+    void aDriveThisUserMayNotRead_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("readable, no disc") << 0644 << true;
+        QTest::newRow("not readable") << 0 << false;
+    }
+    void aDriveThisUserMayNotRead()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, allowed);
+        QTemporaryDir dev;
+        QVERIFY(dev.isValid());
+        QVERIFY(QFile::setPermissions(dev.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                    | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const QByteArray node = QFile::encodeName(dev.filePath(QStringLiteral("sr0")));
+        QCOMPARE(::mkfifo(node.constData(), 0600), 0);
+        QCOMPARE(::chmod(node.constData(), mode_t(mode)), 0);
+        const auto expected = allowed ? CdAudio::DriveTrouble::NoDisc : CdAudio::DriveTrouble::NotAllowed;
+        if (::geteuid() != 0) {
+            QCOMPARE(CdAudio::whyNotOpened(dev.filePath(QStringLiteral("sr0"))), expected);
+            return;
+        }
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            constexpr uid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(100);
+            ::_exit(int(CdAudio::whyNotOpened(QFile::decodeName(node))));
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), int(expected));
+    }
+
     void anImageThatCannotBeReadIsADeviceError()
     {
         QTemporaryDir folder;
@@ -369,7 +411,7 @@ private slots:
     }
 
 private:
-    cdfixture::SoundServer sound_;
+    SoundServer sound_;
     QString soundProblem_;
 };
 
