@@ -1,6 +1,8 @@
-// A PulseAudio server of a test's own, with one null sink that is the default output, and
-// a recorder of what that sink plays (its monitor, through parec). It can be killed and
+// A PulseAudio server of a test's own, with one sink that is the default output, and a
+// recorder of what that sink plays (its monitor, through parec). It can be killed and
 // started again on the same socket, as a sound server that restarts under the program.
+// The sink is a pipe sink paced by the system clock, as a sound card is paced by its own:
+// PulseAudio's null sink holds each new stream for about two seconds before it plays.
 #pragma once
 
 #include <QByteArray>
@@ -57,7 +59,7 @@ public:
                        {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
                         QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket_),
-                        QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=%1").arg(QLatin1String(sinkName))});
+                        QStringLiteral("-L"), sinkModule(QLatin1String(sinkName))});
         if (!server_->waitForStarted(10000))
             return QStringLiteral("pulseaudio does not start");
         // It listens once its socket is there; a busy machine takes seconds.
@@ -95,6 +97,12 @@ public:
     }
 
     QString server() const { return QStringLiteral("unix:") + socket_; }
+
+    // Adds another sink of the same kind to the running server; whether it was added.
+    bool addSink(const QString &name)
+    {
+        return control(QStringList{QStringLiteral("load-module")} + sinkModule(name).split(u' '));
+    }
 
     // Runs pactl on the server; whether it succeeded.
     bool control(const QStringList &arguments)
@@ -136,6 +144,13 @@ public:
     }
 
 private:
+    // What the sink writes goes to a pipe no one reads, and is dropped.
+    QString sinkModule(const QString &name) const
+    {
+        return QStringLiteral("module-pipe-sink sink_name=%1 file=%2 use_system_clock_for_timing=yes")
+            .arg(name, dir_.filePath(name + QStringLiteral(".fifo")));
+    }
+
     void stopRecording()
     {
         if (!recorder_)

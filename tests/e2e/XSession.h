@@ -40,7 +40,7 @@ public:
     XSession &operator=(const XSession &) = delete;
 
     bool ok() const { return !display_.isEmpty(); }
-    // A PulseAudio server of this session's own, with one null sink, for the programs
+    // A PulseAudio server of this session's own, with one sink, for the programs
     // started after; whether it answered. Without it a program finds whatever sound the
     // machine has, often none.
     bool startSoundServer();

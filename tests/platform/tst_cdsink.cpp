@@ -1,5 +1,5 @@
 // The CD device and the wave sounds on a real sound output: a PulseAudio server of the
-// test's own with a null sink whose monitor is recorded. Each frame of the test disc tells
+// test's own with a sink whose monitor is recorded. Each frame of the test disc tells
 // its place on the disc (CdFixture.h), and the server mixes at unit volume by adding
 // samples, so what the monitor plays shows which frames were heard, in which order, and
 // whether a word sound was mixed in (it adds a constant to the right channel).
@@ -36,7 +36,7 @@ constexpr int wordMark = 1000;
 // that was written.
 constexpr qint64 repeatFrames = framesPerSecond / 2;
 constexpr qint64 skipFrames = framesPerSecond / 50;
-// The first milliseconds of a stream may be missing from the monitor: the null sink renders
+// The first milliseconds of a stream may be missing from the monitor: the sink renders
 // ahead, and takes back what it rendered to mix a new stream in sooner, but the monitor
 // has sent it on already.
 constexpr qint64 startFrames = framesPerSecond / 50;
@@ -300,8 +300,7 @@ void TestCdSink::followsTheDefaultOutput()
     word.play(wordSound());
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, waitMs);
 
-    QVERIFY(server_.control({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                             QStringLiteral("sink_name=other")}));
+    QVERIFY(server_.addSink(QStringLiteral("other")));
     QVERIFY(server_.control({QStringLiteral("set-default-sink"), QStringLiteral("other")}));
     QTRY_COMPARE_WITH_TIMEOUT(QMediaDevices::defaultAudioOutput().id(), QByteArray("other"), waitMs);
     QVERIFY(server_.record(QStringLiteral("other")));

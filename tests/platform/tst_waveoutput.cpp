@@ -1,9 +1,10 @@
 // Wave sounds of every encoding the quick path decodes, played on a real sound device: a
-// PulseAudio server of this test's own with one null sink. The device must take each
+// PulseAudio server of this test's own with one sink. The device must take each
 // decoded format as it is and play it out at its own pace, so the sound ends on the
 // device's count and not on the clock that stands in for a missing device.
 #include "MediaFixture.h"
 #include "SndfileFixture.h"
+#include "SoundServer.h"
 #include "TestMain.h"
 
 #include "platform/WaveSound.h"
@@ -38,7 +39,7 @@ class TestWaveOutput : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
     void playsOnTheDevice_data();
     void playsOnTheDevice();
     void paddingIsBounded_data();
@@ -47,43 +48,22 @@ private slots:
     void streamsOnTheDevice();
 
 private:
+    SoundServer server_;
     QTemporaryDir dir_;
-    QProcess server_;
 };
 
 void TestWaveOutput::initTestCase()
 {
-    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (pulseaudio.isEmpty())
-        QSKIP("pulseaudio is not installed, so there is no sound device to play on");
-    QVERIFY(dir_.isValid());
-    const QString runtime = dir_.filePath(QStringLiteral("pulse"));
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QString socket = runtime + QStringLiteral("/native");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), dir_.path());
-    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    server_.setProcessEnvironment(environment);
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(pulseaudio, {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no", "--disable-shm=yes",
-                               "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
-                               "module-null-sink sink_name=test"});
-    QVERIFY(server_.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
-    // Read when the first sound looks for the default device, which it has not yet done.
-    qputenv("PULSE_SERVER", "unix:" + socket.toLocal8Bit());
+    if (const QString missing = SoundServer::missing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    // Started before the first sound looks for the default device.
+    const QString why = server_.start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
-void TestWaveOutput::cleanupTestCase()
+void TestWaveOutput::init()
 {
-    if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(5000))
-            server_.kill();
-        server_.waitForFinished(5000);
-    }
+    QVERIFY(server_.record());
 }
 
 void TestWaveOutput::playsOnTheDevice_data()
@@ -113,10 +93,8 @@ void TestWaveOutput::playsOnTheDevice()
     const qint64 elapsed = timer.elapsed();
     QVERIFY(elapsed >= durationMs);
     QVERIFY2(output.toDevice(), "the device gave up the sound while playing");
-    // The end should come on the device's count, well before the two seconds a device that
-    // stops counting is given. PulseAudio keeps the last buffer's worth of a stream that
-    // no more data follows, so the count stops short of the end.
-    QEXPECT_FAIL("", "the last buffer of a sound stays in the server until more data comes", Continue);
+    // The end comes on the device's count, well before the two seconds a device that
+    // stops counting is given.
     QVERIFY2(elapsed < durationMs + 1500, qPrintable(QString::number(elapsed)));
 }
 
