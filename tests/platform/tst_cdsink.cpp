@@ -283,9 +283,9 @@ void TestCdSink::generalPlayerBackAfterTheServerRestarts()
         engine.start(play, QUrl::fromLocalFile(path), streams);
         QTRY_VERIFY_WITH_TIMEOUT(ended(play), waitMs);
         QTest::qWait(1500);
-        // Heard, if not to its end: the player reports the end of a sound before the server
-        // has played its last second, and lets go of the stream then.
-        QVERIFY2(soundFrames(server_.recorded()) >= framesPerSecond / 4,
+        // Heard to its end, near enough: the encoder's delay and a loaded machine's gaps
+        // take some of the two seconds.
+        QVERIFY2(soundFrames(server_.recorded()) >= framesPerSecond * 2 * 3 / 4,
                  qPrintable(QStringLiteral("play %1: %2 frames heard").arg(play).arg(soundFrames(server_.recorded()))));
     }
     QVERIFY(engine.finish());
