@@ -16,6 +16,17 @@ const QString cdRules = QStringLiteral(
 constexpr int slowDriveMs = 5000;
 const QString playing = QStringLiteral("playing from frame");
 
+// The slow-drive shim, put before libcdio. A sanitizer build wants its runtime first among
+// the libraries; the shim allocates nothing it would miss.
+QStringList shimPreload()
+{
+    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    if (!asan.isEmpty())
+        asan += u':';
+    return {QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVUKKI_CD_SHIM),
+            QStringLiteral("ASAN_OPTIONS=") + asan + QStringLiteral("verify_asan_link_order=0")};
+}
+
 // The program on a copy of the sample lesson in an X session of its own, with a sound
 // server, started with the environment given.
 struct CdPrimer
@@ -154,8 +165,7 @@ private slots:
         const QString cue = cdfixture::cuePath(later.path());
         CdPrimer primer;
         const QStringList environment =
-            drive ? QStringList{QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVUKKI_CD_SHIM),
-                                QStringLiteral("TAVUKKI_SHIM_DRIVE=") + cue}
+            drive ? shimPreload() << QStringLiteral("TAVUKKI_SHIM_DRIVE=") + cue
                   : QStringList{QStringLiteral("TAVUKKI_CD_IMAGE=") + cue};
         QVERIFY2(primer.start(environment), qPrintable(primer.failure));
         QVERIFY2(primer.saidTimes(emptySaid, 1), qPrintable(primer.x.errors()));
@@ -176,8 +186,7 @@ private slots:
     void aFailedEjectKeepsTheDisc()
     {
         CdPrimer primer;
-        QVERIFY2(primer.start({QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVUKKI_CD_SHIM),
-                               QStringLiteral("TAVUKKI_SHIM_DRIVE=") + cdfixture::cuePath(disc_.path())}),
+        QVERIFY2(primer.start(shimPreload() << QStringLiteral("TAVUKKI_SHIM_DRIVE=") + cdfixture::cuePath(disc_.path())),
                  qPrintable(primer.failure));
         QVERIFY2(primer.playStarts(15000), qPrintable(primer.x.errors()));
         QVERIFY(primer.press(4));
@@ -198,9 +207,8 @@ private slots:
     {
         QFETCH(bool, closeAtOnce);
         CdPrimer primer;
-        QVERIFY2(primer.start({QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVUKKI_CD_SHIM),
-                               QStringLiteral("TAVUKKI_SHIM_DELAY_MS=%1").arg(slowDriveMs),
-                               QStringLiteral("TAVUKKI_SHIM_DRIVE=") + cdfixture::cuePath(disc_.path())}),
+        QVERIFY2(primer.start(shimPreload() << QStringLiteral("TAVUKKI_SHIM_DELAY_MS=%1").arg(slowDriveMs)
+                                            << QStringLiteral("TAVUKKI_SHIM_DRIVE=") + cdfixture::cuePath(disc_.path())),
                  qPrintable(primer.failure));
         QVERIFY2(primer.shownMs < slowDriveMs / 2,
                  qPrintable(QStringLiteral("the window showed after %1 ms").arg(primer.shownMs)));

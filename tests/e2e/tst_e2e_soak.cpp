@@ -408,6 +408,8 @@ private slots:
             shown.removeAll(primer.window);
             return shown;
         };
+        // Windows closed with Esc: a box not yet named when it was met is one of them.
+        int escaped = 0;
         const auto comeToRest = [&] {
             QElapsedTimer waited;
             waited.start();
@@ -418,8 +420,10 @@ private slots:
                     primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), others.last()});
                     if (const QString box = errorBoxShown(); !box.isEmpty())
                         answerErrorBox(box);
-                    else
+                    else {
                         input.key(QStringLiteral("Escape"));
+                        ++escaped;
+                    }
                     previous = QImage();
                     QTest::qWait(300);
                     continue;
@@ -449,6 +453,7 @@ private slots:
         // The options page; the tabs are clicked again if a late press took the page away.
         const QRect page(layout.page(0, 0), QSize(120, 140));
         const qsizetype boxesBefore = boxTexts.size();
+        const int escapedBefore = escaped;
         const QImage before = primer.x.screenshot().copy(page);
         input.click(layout.databaseTab());
         QVERIFY(input.ping() >= 0);
@@ -456,7 +461,7 @@ private slots:
         const QImage databasePage = primer.x.screenshot().copy(page);
         // A level that is no number holds the options page: leaving its field, which only
         // that page has, shows the level's box again, and the page stays.
-        const bool heldByLevel = boxTexts.size() > boxesBefore && databasePage == before;
+        const bool heldByLevel = (boxTexts.size() > boxesBefore || escaped > escapedBefore) && databasePage == before;
         QImage shot = primer.x.screenshot(shotPath(QStringLiteral("soak-last-options.png")));
         for (int tries = 0; tries < 5 && !heldByLevel; ++tries) {
             input.click(layout.optionsTab());
