@@ -194,6 +194,7 @@ void TestCdSink::framesReachTheSinkInOrder()
     QVERIFY2(runs.size() == 4, qPrintable(show(runs)));
     QVERIFY2(runs[0].first <= startFrames, qPrintable(show(runs)));
     const qint64 skipped = runs[1].first - (runs[0].first + runs[0].frames);
+    qInfo("a stop and play went on %lld frames after the last one heard (%s)", skipped, qPrintable(show(runs)));
     QVERIFY2(skipped >= -repeatFrames && skipped <= skipFrames,
              qPrintable(QStringLiteral("skipped %1 frames at a stop and play: %2").arg(skipped).arg(show(runs))));
     QVERIFY2(runs[2].first >= track2 && runs[2].first <= track2 + startFrames, qPrintable(show(runs)));
