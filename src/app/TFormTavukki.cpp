@@ -94,6 +94,11 @@ TFormTavukki::TFormTavukki(Options options)
 
 TFormTavukki::~TFormTavukki()
 {
+    // A window destroyed without its close (in a test, say) ends its sound here, while it
+    // is whole: ending a sound output runs events. After a close this finds all ended.
+    if (MediaPlayerCD)
+        MediaPlayerCD->device()->shutDown();
+    releaseMediaPlayers({MediaPlayerWav, MediaPlayerAvi}, releaseLimitMs);
     if (FormTavukki == this)
         FormTavukki = nullptr;
 }

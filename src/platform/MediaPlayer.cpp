@@ -102,6 +102,10 @@ MediaPlayer::~MediaPlayer()
     // The player goes before the surface it draws on; the surface lives in the display
     // panel, which may outlive us. A player that was not released (the window was not
     // closed first) is ended here, with a deadline; a stuck one keeps its surface.
+    // Nothing is made after this: ending a sound output runs a nested event loop (Qt 6.4's
+    // QAudioSink), in which a pending preparation would build on a parent being destroyed.
+    released_ = true;
+    endWaveOutput();
     const bool ended = !backend_ || backend_->finish();
     backend_.reset();
     if (videoPanel_)
@@ -289,8 +293,18 @@ void MediaPlayer::Release()
 {
     Close();
     released_ = true;
+    endWaveOutput();
     if (backend_)
         backend_->shutDown();
+}
+
+void MediaPlayer::endWaveOutput()
+{
+    // Ended while the window is whole, since its end may run events; it reports nothing more.
+    if (!waveOutput_)
+        return;
+    waveOutput_->disconnect(this);
+    waveOutput_.reset();
 }
 
 bool MediaPlayer::Released() const

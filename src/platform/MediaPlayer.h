@@ -92,6 +92,7 @@ private:
     void postReport(MPNotifyValues how);
     void closeRoute();
     void makeBackend();
+    void endWaveOutput();
     void makeVideo(QWidget *panel);
     void backendStatus(int status);
     void backendFailed();
