@@ -15,7 +15,7 @@ namespace lessonmaker {
 
 inline constexpr int pictureSide = 256;
 // A video fills the picture panel's square on a 1920 x 1080 screen sharply.
-inline constexpr int videoSide = 768;
+inline constexpr int videoSide = 832;
 inline constexpr int videoFrameCount = 36;
 inline constexpr int videoFramesPerSecond = 12;
 // A picture drawn from the font, when the Twemoji set is missing, is held at this size.
