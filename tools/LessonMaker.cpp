@@ -8,6 +8,7 @@
 #include "words/MediaNames.h"
 #include "words/WordTable.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QBuffer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -358,7 +358,7 @@ QList<QImage> videoFrames(const QString &emoji, const QString &svgFile)
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // Swung about a point below the drawing, as a thing that rocks on its feet.
+        // Swung about the foot of the drawing, as a thing that rocks where it stands.
         painter.translate(videoSide / 2.0, videoSide / 2.0 + drawn / 2 + lift);
         painter.rotate(swayDegrees * std::sin(phase));
         drawing.render(&painter, QRectF(-drawn / 2, -drawn, drawn, drawn));
