@@ -1,6 +1,7 @@
 // Benchmarks of the paths a key press takes and of what a lesson costs to start: the lesson
 // query on large word tables, a key turned into a shown word, start-up, a large photo shown,
-// and the picture cache and the fit. Each case runs beside its own floor in the same run
+// and the picture cache and the fit, and the sample's videos against its pictures on a
+// large screen. Each case runs beside its own floor in the same run
 // and prints the ratio, since the machines are shared and noisy. Built with
 // -DTAVUKKI_BENCH=ON and run by hand:
 //   build/bench/bench_lesson [case]        (from the top of the repository, after setup)
@@ -17,6 +18,7 @@
 #include "media/PictureFit.h"
 #include "media/ShowPicture.h"
 #include "platform/Image.h"
+#include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
 
 #include <QDirIterator>
@@ -25,6 +27,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -212,6 +217,49 @@ int childPicture(const QString &file)
         panel.repaint();
     const auto [rss, peak] = residentMb();
     std::printf("%.3f %.2f %.2f\n", shown ? ms : 0.0, rss, peak);
+    return 0;
+}
+
+// The picture panel of the primer maximised on a 1920 x 1080 screen.
+constexpr QSize largePanel(1570, 820);
+
+// A word's picture or video shown as the window shows it, on the player the window keeps
+// (made once the window is up, as it is there), timed from the request to the picture
+// painted or the video's first frame at the video surface.
+int childMedia(const QString &name)
+{
+    Panel panel(nullptr);
+    panel.resize(largePanel);
+    Image image(&panel);
+    MediaPlayer player(&panel);
+    player.setDisplay(&panel);
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel))
+        return 1;
+    player.prepareVideo();
+    QTest::qWait(1500);
+    const bool video = name.endsWith(QStringLiteral(".avi"));
+    QVideoWidget *surface = panel.findChild<QVideoWidget *>();
+    if (video && !surface)
+        return 1;
+    QElapsedTimer timer;
+    double firstFrame = 0;
+    if (video)
+        QObject::connect(surface->videoSink(), &QVideoSink::videoFrameChanged, &panel, [&](const QVideoFrame &frame) {
+            if (frame.isValid() && firstFrame == 0)
+                firstFrame = timer.nsecsElapsed() / 1e6;
+        });
+    timer.start();
+    const bool shown = ShowPicture(name, &image, &player) == 0;
+    if (video)
+        (void)QTest::qWaitFor([&] { return firstFrame > 0; }, 10000);
+    else
+        panel.repaint();
+    const double ms = video ? firstFrame : timer.nsecsElapsed() / 1e6;
+    const auto [rss, peak] = residentMb();
+    std::printf("%.3f %.2f %.2f\n", shown ? ms : 0.0, rss, peak);
+    std::fflush(stdout);
+    player.Release();
     return 0;
 }
 
@@ -443,6 +491,35 @@ private slots:
                     shown.rss - small.rss, shown.peak);
     }
 
+    // Each video of the sample lesson: its first frame on a large screen's picture panel
+    // against the sample's pictures shown there, the best of a few fresh windows each.
+    void sampleVideo()
+    {
+        const QString lesson = qEnvironmentVariableIsSet("TAVUKKI_BENCH_LESSON") ? qEnvironmentVariable("TAVUKKI_BENCH_LESSON") : sampleLesson();
+        if (!QFileInfo::exists(QDir(lesson).filePath(tableFile)))
+            QSKIP("no sample lesson in lesson/: run scripts/setup.sh first");
+        const QStringList videos = QDir(lesson + QStringLiteral("/bmp")).entryList({QStringLiteral("*.avi")}, QDir::Files);
+        QStringList pictures = QDir(lesson + QStringLiteral("/bmp")).entryList({QStringLiteral("*.svg")}, QDir::Files);
+        QVERIFY(!videos.isEmpty() && !pictures.isEmpty());
+        pictures = pictures.mid(0, benchSize(5, 1));
+        const int children = benchSize(5, 1);
+        QList<double> pictureTimes;
+        for (const QString &name : pictures) {
+            const ChildResult shown = bestChild({QStringLiteral("media"), name}, lesson, children);
+            QVERIFY2(shown.ms > 0, qPrintable(name));
+            pictureTimes << shown.ms;
+        }
+        std::sort(pictureTimes.begin(), pictureTimes.end());
+        const double picture = pictureTimes[pictureTimes.size() / 2];
+        for (const QString &name : videos) {
+            const ChildResult shown = bestChild({QStringLiteral("media"), name}, lesson, children);
+            QVERIFY2(shown.ms > 0, qPrintable(name + QStringLiteral(": no frame")));
+            report("first frame of " + name.toUtf8() + " on " + QByteArray::number(largePanel.width()) + " x " +
+                       QByteArray::number(largePanel.height()),
+                   shown.ms, "ms", picture, "a picture (median)");
+        }
+    }
+
     void repeatedPictureRequest()
     {
         LessonFixture lesson;
@@ -486,6 +563,8 @@ int main(int argc, char **argv)
             return childStartup();
         if (mode == u"picture")
             return childPicture(file);
+        if (mode == u"media")
+            return childMedia(file);
         return childBarePicture(file);
     }
     BenchLesson bench;

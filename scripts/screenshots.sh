@@ -30,14 +30,14 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
-# Starts the primer on a fresh copy of the lesson with the settings given, then runs the
-# keys and takes the shot NAME.
+# Starts the primer on a fresh copy of the lesson, its settings edited by the sed script
+# given (none when empty), then runs the keys and takes the shot NAME.
 shoot() {
   local name=$1 settings=$2
   shift 2
   local lesson=$work/$name
   cp -R "$build/lesson" "$lesson"
-  printf '%b' "$settings" > "$lesson/TAVUK.INI"
+  [ -z "$settings" ] || LC_ALL=C sed -i "$settings" "$lesson/TAVUK.INI"
   (cd "$lesson" && exec "$build/src/tavukki" >/dev/null 2>&1) &
   local pid=$!
   local window=
@@ -57,8 +57,9 @@ shoot() {
   wait "$pid" || true
 }
 
-# The mode key is "Välilyönti arpoo", with the ä and ö in Windows-1252.
-shoot browse '[Options]\r\nV\xe4lily\xf6nti arpoo=0\r\n' h o
-# Quiz mode as a teacher sets it up: the letters and the word list hidden until the answer.
-shoot quiz '[Options]\r\nV\xe4lily\xf6nti arpoo=1\r\n[Options 2]\r\nIso kirjain=0\r\nPieni kirjain=0\r\nTietokanta=0\r\n' space
+# The sample lesson's own settings: browse mode, and for the quiz shot the same file with
+# quiz mode on, whose set keeps the letters, the word and the word list hidden until the
+# answer. The mode key is "Välilyönti arpoo", with the ä and ö in Windows-1252.
+shoot browse '' h o
+shoot quiz 's/^V\xe4lily\xf6nti arpoo=0\r$/V\xe4lily\xf6nti arpoo=1\r/' space
 ls -la "$out"/browse.png "$out"/quiz.png

@@ -3,9 +3,12 @@
 #include "WordTool.h"
 
 #include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "words/MediaNames.h"
 #include "words/WordTable.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <cmath>
 #include <functional>
@@ -42,10 +46,12 @@ const QString speechRate = QStringLiteral("140");
 const QByteArray artworkIntegrity =
     "ZSPef2B6nBaYnfgdTbAy4jgW95o7pi2xPGwGCU+WMTxo7J6B1lMPTWwSq/wTuiMq+N0khQ90CcvYp1wFoQpo/w==";
 
-const QString creditsText = QStringLiteral(R"(Tavukki's sample lesson: where its pictures, videos and sounds come from
+const QString creditsHeading = QStringLiteral(R"(Tavukki's sample lesson: where its pictures, videos and sounds come from
 =========================================================================
 
-Pictures (bmp/*.svg)
+)");
+
+const QString artworkCredits = QStringLiteral(R"(Pictures (bmp/*.svg)
     Twemoji, copyright Twitter, Inc and other contributors, licensed under the
     Creative Commons Attribution 4.0 International licence (CC-BY 4.0):
     https://creativecommons.org/licenses/by/4.0/
@@ -53,12 +59,22 @@ Pictures (bmp/*.svg)
     licence follows at the end of this file.
 
 Videos (bmp/*.avi)
+    Made from the same Twemoji drawings, under the same licence.
+
+)");
+
+const QString fontCredits = QStringLiteral(R"(Pictures (bmp/*.svg) and videos (bmp/*.avi)
     Drawn from the Noto Color Emoji font, copyright Google Inc., licensed under the
-    SIL Open Font License 1.1.
+    SIL Open Font License 1.1. They stand in for the Twemoji drawings (the npm
+    package %1 %2), which could not be fetched when the lesson was made.
 
-Sounds (wav/*.wav, Kysymys.wav, Hyva.wav)
+)");
+
+const QString soundCredits = QStringLiteral(R"(Sounds (wav/*.wav, Kysymys.wav, Hyva.wav)
     Spoken by espeak-ng's Finnish voice.
+)");
 
+const QString licenceHeading = QStringLiteral(R"(
 The licence of the package
 --------------------------
 
@@ -191,8 +207,14 @@ void copyFile(const QString &from, const QString &to)
 
 void writeCredits(const QString &artworkDir, const QString &path)
 {
+    if (artworkDir.isEmpty()) {
+        writeAll(path, (creditsHeading + fontCredits.arg(artworkPackage, artworkVersion) + soundCredits).toUtf8());
+        return;
+    }
     const QString licence = QDir(artworkDir).filePath(QStringLiteral("license"));
-    writeAll(path, creditsText.arg(artworkPackage, artworkVersion).toUtf8() +
+    writeAll(path, (creditsHeading + artworkCredits.arg(artworkPackage, artworkVersion) + soundCredits +
+                    licenceHeading)
+                           .toUtf8() +
                        (QFileInfo(licence).isFile() ? readAll(licence) : QByteArray()));
 }
 
@@ -213,9 +235,9 @@ Job speechJob(const QString &text, const QString &path, const QString &what)
             text.toUtf8()};
 }
 
-Job videoJob(const QString &emoji, const QString &path, const QString &what)
+Job videoJob(const QList<QImage> &frames, const QString &path, const QString &what)
 {
-    const QString size = QStringLiteral("%1x%1").arg(pictureSide);
+    const QString size = QStringLiteral("%1x%1").arg(videoSide);
     return {what,
             encoder,
             {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
@@ -227,7 +249,19 @@ Job videoJob(const QString &emoji, const QString &path, const QString &what)
              // No encoder version or other varying bytes in the file.
              QStringLiteral("-fflags"), QStringLiteral("+bitexact"), QStringLiteral("-flags:v"),
              QStringLiteral("+bitexact"), QStringLiteral("-f"), QStringLiteral("avi"), path},
-            rawFrames(videoFrames(emoji))};
+            rawFrames(frames)};
+}
+
+// A program's complaint without what is meant for its makers: npm's stack traces and the
+// dump of its error object.
+QString reasonOf(const QByteArray &errorOutput)
+{
+    static const QRegularExpression noise(QStringLiteral("^npm (error|ERR!)(\\s+at |\\s{2,}\\S|\\s*[{}]\\s*$|\\s*$)"));
+    QStringList kept;
+    for (const QString &line : QString::fromLocal8Bit(errorOutput).split(u'\n'))
+        if (!line.trimmed().isEmpty() && !noise.match(line).hasMatch())
+            kept << line.trimmed();
+    return kept.isEmpty() ? QStringLiteral("(it said nothing)") : kept.join(QStringLiteral("\n  "));
 }
 
 QString hostPath(const QString &dir, QString dataPath)
@@ -261,7 +295,10 @@ void checkTools()
                             .arg(emojiFamily));
 }
 
-QImage drawPicture(const QString &emoji, QPointF offset, int glyphPixels)
+namespace {
+
+// The emoji from the colour font in a square of side pixels, on the fill given.
+QImage drawEmoji(const QString &emoji, int side, QPointF offset, int glyphPixels, const QColor &fill)
 {
     const QFont font = emojiFont(glyphPixels);
     const QFontMetrics metrics(font);
@@ -274,8 +311,8 @@ QImage drawPicture(const QString &emoji, QPointF offset, int glyphPixels)
                                 .arg(emojiFamily, emoji, QString::number(c, 16).toUpper()));
     }
 
-    QImage image(pictureSide, pictureSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(background);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -283,26 +320,67 @@ QImage drawPicture(const QString &emoji, QPointF offset, int glyphPixels)
         painter.setFont(font);
         painter.drawText(QRectF(image.rect()).translated(offset), Qt::AlignCenter, emoji);
     }
-    QImage picture = image.convertToFormat(QImage::Format_RGB888);
-    QImage blank(picture.size(), picture.format());
-    blank.fill(background);
-    if (picture == blank)
+    QImage blank(image.size(), image.format());
+    blank.fill(fill);
+    if (image == blank)
         throw Exception(QStringLiteral("The font %1 drew nothing for \"%2\"").arg(emojiFamily, emoji));
-    return picture;
+    return image;
 }
 
-QList<QImage> videoFrames(const QString &emoji)
+} // namespace
+
+QImage drawPicture(const QString &emoji, QPointF offset, int glyphPixels)
 {
-    constexpr double sweep = pictureSide * 0.2;
-    constexpr double bounce = pictureSide * 0.15;
+    return drawEmoji(emoji, pictureSide, offset, glyphPixels, background).convertToFormat(QImage::Format_RGB888);
+}
+
+QList<QImage> videoFrames(const QString &emoji, const QString &svgFile)
+{
+    QSvgRenderer drawing;
+    if (!svgFile.isEmpty() && !drawing.load(svgFile))
+        throw Exception(QStringLiteral("Cannot draw %1").arg(QDir::toNativeSeparators(svgFile)));
+    // A slow sway and a little bob, one whole swing in the video, so that it loops smoothly.
+    constexpr double swayDegrees = 6;
+    constexpr double bob = videoSide * 0.04;
+    constexpr double drawn = videoSide * 0.8;
     QList<QImage> frames;
     for (int i = 0; i < videoFrameCount; ++i) {
-        const double t = double(i) / videoFrameCount;
-        const QPointF offset(std::round(sweep * std::sin(2 * std::numbers::pi * t)),
-                             std::round(bounce * (0.5 - std::abs(std::sin(3 * std::numbers::pi * t)))));
-        frames << drawPicture(emoji, offset, pictureSide / 2);
+        const double phase = 2 * std::numbers::pi * i / videoFrameCount;
+        const double lift = bob * std::sin(2 * phase);
+        if (svgFile.isEmpty()) {
+            const QPointF offset(std::round(videoSide * 0.05 * std::sin(phase)), std::round(lift));
+            frames << drawEmoji(emoji, videoSide, offset, videoSide / 2, background)
+                          .convertToFormat(QImage::Format_RGB888);
+            continue;
+        }
+        QImage frame(videoSide, videoSide, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(background);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Swung about the foot of the drawing, as a thing that rocks where it stands.
+        painter.translate(videoSide / 2.0, videoSide / 2.0 + drawn / 2 + lift);
+        painter.rotate(swayDegrees * std::sin(phase));
+        drawing.render(&painter, QRectF(-drawn / 2, -drawn, drawn, drawn));
+        painter.end();
+        frames << frame.convertToFormat(QImage::Format_RGB888);
     }
     return frames;
+}
+
+QByteArray fallbackSvg(const QString &emoji)
+{
+    const QImage picture =
+        drawEmoji(emoji, fallbackSide, {}, fallbackSide * 3 / 4, Qt::transparent).convertToFormat(QImage::Format_ARGB32);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        throw Exception(QStringLiteral("Cannot hold the picture of \"%1\" as PNG").arg(emoji));
+    const QByteArray side = QByteArray::number(fallbackSide);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 " +
+           side + ' ' + side + "\"><image width=\"" + side + "\" height=\"" + side +
+           "\" xlink:href=\"data:image/png;base64," + png.toBase64() + "\"/></svg>\n";
 }
 
 QString artworkFileName(const QString &emoji)
@@ -332,22 +410,35 @@ QString fetchArtwork(const QString &cacheDir)
         return file.open(QIODevice::ReadOnly) &&
                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha512).toBase64() == artworkIntegrity;
     };
-    const auto run = [](const QString &program, const QStringList &arguments, const QString &what) {
+    const auto run = [](const QString &program, const QStringList &arguments, const QString &what, int seconds) {
         QProcess process;
         process.start(program, arguments);
-        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        const bool ended = process.waitForFinished(seconds * 1000);
+        if (!ended && process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+            throw Exception(QStringLiteral("%1 had not ended after %2 s while %3: %4")
+                                .arg(program)
+                                .arg(seconds)
+                                .arg(what, reasonOf(process.readAllStandardError())));
+        }
+        if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             throw Exception(QStringLiteral("%1 failed while %2: %3")
                                 .arg(program, what,
                                      process.error() == QProcess::FailedToStart
                                          ? process.errorString()
-                                         : QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+                                         : reasonOf(process.readAllStandardError())));
     };
     if (!digestOk()) {
         requireProgram(QStringLiteral("npm"), QStringLiteral("npm"));
+        // From npm's own cache when it holds the package, without asking the registry; one
+        // retry, and a request that hangs (a dead proxy) is given up.
         run(QStringLiteral("npm"),
-            {QStringLiteral("pack"), QStringLiteral("--silent"), QStringLiteral("--pack-destination"), cacheDir,
-             artworkPackage + u'@' + artworkVersion},
-            QStringLiteral("fetching the pictures (%1 %2)").arg(artworkPackage, artworkVersion));
+            {QStringLiteral("pack"), QStringLiteral("--prefer-offline"), QStringLiteral("--fetch-retries=1"),
+             QStringLiteral("--fetch-timeout=%1").arg(fetchSeconds * 1000 / 3), QStringLiteral("--no-progress"),
+             QStringLiteral("--no-fund"), QStringLiteral("--no-update-notifier"), QStringLiteral("--pack-destination"),
+             cacheDir, artworkPackage + u'@' + artworkVersion},
+            QStringLiteral("fetching the pictures (%1 %2)").arg(artworkPackage, artworkVersion), fetchSeconds);
         if (!digestOk()) {
             QFile::remove(tarball);
             throw Exception(QStringLiteral("The package %1 %2 that npm fetched is not the one expected (its digest "
@@ -360,11 +451,44 @@ QString fetchArtwork(const QString &cacheDir)
     QDir(partial).removeRecursively();
     QDir().mkpath(partial);
     run(QStringLiteral("tar"), {QStringLiteral("-xzf"), tarball, QStringLiteral("-C"), partial},
-        QStringLiteral("unpacking %1").arg(QDir::toNativeSeparators(tarball)));
+        QStringLiteral("unpacking %1").arg(QDir::toNativeSeparators(tarball)), 300);
     QDir(folder).removeRecursively();
     if (!QDir().rename(partial, folder) || !QFileInfo(files + QStringLiteral("/package.json")).isFile())
         throw Exception(QStringLiteral("The pictures could not be unpacked into %1").arg(QDir::toNativeSeparators(folder)));
     return files;
+}
+
+bool writeSettings(const QString &dir)
+{
+    const QString path = QDir(dir).filePath(settingsFileName);
+    const QFileInfo existing(paths::resolve(path));
+    if (existing.exists() || existing.isSymLink())
+        return false;
+    // Through the primer's own writer, in the order its options page saves them.
+    const QList<std::pair<const char16_t *, const char16_t *>> texts = {
+        {u"Taso", u"1"}, {u"Taso 2", u"9"}, {u"Font", u"140"}, {u"Arvottavat", u""}};
+    const QList<const char16_t *> flags = {u"Isot kirjaimet", u"Tietokanta",    u"Kuva",   u"Ääni",
+                                           u"Sana",           u"Iso kirjain",   u"Pieni kirjain",
+                                           u"Kuva 2",         u"Ääni 2",        u"Sana 2",
+                                           u"Iso kirjain 2",  u"Pieni kirjain 2", u"Kysymys", u"Hyvä"};
+    // What a quiz keeps hidden until the answer: the word starts with the letter asked.
+    const QStringList hiddenInQuiz = {QStringLiteral("Tietokanta"), QStringLiteral("Sana"),
+                                      QStringLiteral("Iso kirjain"), QStringLiteral("Pieni kirjain")};
+    try {
+        IniFile file(path);
+        for (const QString &section : {QStringLiteral("Options 1"), QStringLiteral("Options 2")}) {
+            for (const auto &[key, value] : texts)
+                file.WriteString(section, QString::fromUtf16(key), QString::fromUtf16(value));
+            for (const char16_t *key : flags)
+                file.WriteBool(section, QString::fromUtf16(key),
+                               section == u"Options 1" || !hiddenInQuiz.contains(QString::fromUtf16(key)));
+        }
+        file.WriteBool(QStringLiteral("Options"), QStringLiteral("Välilyönti arpoo"), false);
+    } catch (const Exception &error) {
+        throw Exception(QStringLiteral("Cannot write the settings file %1 (%2)")
+                            .arg(QDir::toNativeSeparators(path), error.message()));
+    }
+    return true;
 }
 
 Summary makeLesson(const QString &csvPath, const QString &dir, const QString &artworkDir, int jobs)
@@ -397,8 +521,7 @@ Summary makeLesson(const QString &csvPath, const QString &dir, const QString &ar
                                        .arg(row.kuva);
             else if (emoji.isEmpty())
                 refused << where + QStringLiteral("the picture \"%1\" has no emoji to draw").arg(row.kuva);
-            else if (row.kuva.endsWith(QStringLiteral(".svg")) &&
-                     !QFileInfo(QDir(artworkDir).filePath(artworkFileName(emoji))).isFile())
+            else if (!artworkDir.isEmpty() && !QFileInfo(QDir(artworkDir).filePath(artworkFileName(emoji))).isFile())
                 refused << where + QStringLiteral("the pictures have no %1 for \"%2\"")
                                        .arg(artworkFileName(emoji), emoji);
             else {
@@ -440,11 +563,16 @@ Summary makeLesson(const QString &csvPath, const QString &dir, const QString &ar
     QList<Job> work;
     for (const QString &file : pictureOrder) {
         const QString path = hostPath(dir, file);
+        const QString drawing =
+            artworkDir.isEmpty() ? QString() : QDir(artworkDir).filePath(artworkFileName(pictures[file]));
         if (file.endsWith(QStringLiteral(".avi"))) {
-            work << videoJob(pictures[file], path, QDir::toNativeSeparators(path));
+            work << videoJob(videoFrames(pictures[file], drawing), path, QDir::toNativeSeparators(path));
             ++summary.videos;
         } else {
-            copyFile(QDir(artworkDir).filePath(artworkFileName(pictures[file])), path);
+            if (drawing.isEmpty())
+                writeAll(path, fallbackSvg(pictures[file]));
+            else
+                copyFile(drawing, path);
             ++summary.pictures;
         }
     }
@@ -462,6 +590,7 @@ Summary makeLesson(const QString &csvPath, const QString &dir, const QString &ar
     savePicture(empty, hostPath(dir, QStringLiteral("tyhjabmp.bmp")));
 
     runJobs(work, std::max(1, jobs));
+    summary.settings = writeSettings(dir);
 
     // A fresh file each time: an old table updated in place would not give the same bytes.
     const QString table = hostPath(dir, QString::fromLatin1(wordtable::fileName));

@@ -16,10 +16,15 @@ const char *const help = R"(Usage: tavukki-make-lesson [--jobs N] [--cache DIR |
 
 Makes a Tavukki lesson in the folder LESSON (created when missing) from the word list
 CSV: the word table tavuk.sqlite; for each word a picture bmp/NAME.svg from Twemoji's
-SVG set (or, for a picture name ending in .avi, a short video bmp/NAME.avi drawn from
-the Noto Color Emoji font and made with ffmpeg) and its sound wav/NAME.wav spoken by
-espeak-ng's Finnish voice; the quiz cues Kysymys.wav and Hyva.wav; the empty picture
-tyhjabmp.bmp; and CREDITS.txt, which credits the artwork.
+SVG set (or, for a picture name ending in .avi, a short video bmp/NAME.avi of that
+drawing, made with ffmpeg) and its sound wav/NAME.wav spoken by espeak-ng's Finnish
+voice; the quiz cues Kysymys.wav and Hyva.wav; the empty picture tyhjabmp.bmp; the
+settings file TAVUK.INI, unless the folder has one; and CREDITS.txt, which credits
+the artwork.
+
+When npm cannot fetch the SVG set (no network), it says why and makes the lesson all
+the same, its pictures and videos drawn from the Noto Color Emoji font; run it again
+once the registry can be reached for the sharp drawings.
 
 The CSV has the columns Kirjain,Nro,Sana,Kuva,Ääni of the word table, then emoji (what
 the picture shows) and puhe (what to say, when it differs from the word).
@@ -85,10 +90,27 @@ int main(int argc, char **argv)
     try {
         QElapsedTimer timer;
         timer.start();
-        const lessonmaker::Summary made = lessonmaker::makeLesson(
-            args[0], args[1], artwork.isEmpty() ? lessonmaker::fetchArtwork(cache) : artwork, jobs);
+        QString pictures = artwork;
+        if (pictures.isEmpty()) {
+            try {
+                pictures = lessonmaker::fetchArtwork(cache);
+            } catch (const Exception &error) {
+                // A lesson with plainer pictures beats no lesson: the build goes on.
+                err << "tavukki-make-lesson: " << error.message() << "\n"
+                    << "tavukki-make-lesson: the lesson is made with pictures drawn from the emoji font instead.\n"
+                    << "  For the sharp Twemoji drawings, make it again once the npm registry can be reached\n"
+                    << "  (check npm's proxy and registry settings: npm config list):\n"
+                    << "    data/sample/make-lesson.sh " << QDir::toNativeSeparators(args[1]) << "\n"
+                    << "  or give the unpacked files of " << lessonmaker::artworkPackage << ' '
+                    << lessonmaker::artworkVersion << " with --artwork DIR.\n";
+                err.flush();
+            }
+        }
+        const lessonmaker::Summary made = lessonmaker::makeLesson(args[0], args[1], pictures, jobs);
         out << "Made the lesson in " << QDir::toNativeSeparators(args[1]) << ": " << made.words << " words, "
-            << made.pictures << " pictures, " << made.videos << " videos, " << made.sounds << " sounds ("
+            << made.pictures << (pictures.isEmpty() ? " stand-in pictures, " : " pictures, ") << made.videos
+            << " videos, " << made.sounds << " sounds, "
+            << (made.settings ? "the settings file" : "the settings file already there kept") << " ("
             << timer.elapsed() / 1000.0 << " s)\n";
         return 0;
     } catch (const Exception &error) {

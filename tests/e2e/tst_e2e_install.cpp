@@ -74,6 +74,7 @@ void TestE2EInstall::installsWhereDesktopsLook_data()
     QTest::newRow("sample video") << datadir + "tavukki/lesson/bmp/kala.avi" << false;
     QTest::newRow("sample cue") << datadir + "tavukki/lesson/Kysymys.wav" << false;
     QTest::newRow("artwork credits") << datadir + "tavukki/lesson/CREDITS.txt" << false;
+    QTest::newRow("sample settings") << datadir + "tavukki/lesson/TAVUK.INI" << false;
 }
 
 void TestE2EInstall::installsWhereDesktopsLook()
@@ -164,9 +165,16 @@ void TestE2EInstall::launcherOpensUsersLesson()
     QCOMPARE(shown, canonical(folder));
     QCOMPARE(contents(folder + "/tavuk.sqlite"), contents(sample() + "/tavuk.sqlite"));
     QCOMPARE(contents(folder + "/bmp/talo.svg"), contents(sample() + "/bmp/talo.svg"));
-    // The settings are the user's: written in the user's folder, never in the installed one.
-    QVERIFY(QFile::exists(folder + "/TAVUK.INI"));
-    QVERIFY(!QFile::exists(sample() + "/TAVUK.INI"));
+    // The settings are the user's: started from the sample's, with its quiz set, and
+    // written in the user's folder, never in the installed one.
+    const QByteArray shipped = contents(QStringLiteral(TAVUKKI_SAMPLE_LESSON "/TAVUK.INI"));
+    QVERIFY(shipped.contains("[Options 2]\r\n"));
+    QCOMPARE(contents(sample() + "/TAVUK.INI"), shipped);
+    const QByteArray users = contents(folder + "/TAVUK.INI");
+    const qsizetype quiz = users.indexOf("[Options 2]\r\n");
+    QVERIFY2(quiz >= 0 && users.indexOf("\r\nSana=0\r\n", quiz) > quiz &&
+                 users.indexOf("\r\nTietokanta=0\r\n", quiz) > quiz,
+             users.constData());
 }
 
 void TestE2EInstall::laterStartsKeepUsersFiles()

@@ -159,6 +159,54 @@ private slots:
         QVERIFY2(browseSet.contains("Kuva=1\r\n"), browseSet.constData());
     }
 
+    // The sample lesson's own settings with quiz mode on: a question shows the picture and
+    // speaks the word, and neither the letter nor the word (which begins with it) nor the
+    // word list is on show until the child has answered.
+    void sampleQuizKeepsTheAnswerHidden()
+    {
+        const QString sample = sampleLessonFolder();
+        QVERIFY2(!sample.isEmpty(), "no sample lesson: run the set-up first (scripts/setup.sh)");
+        QByteArray settings = readFile(QDir(sample).filePath(QStringLiteral("TAVUK.INI")));
+        const QByteArray browseMode = "V\xE4lily\xF6nti arpoo=0\r\n";
+        QVERIFY2(settings.contains(browseMode), settings.constData());
+        settings.replace(browseMode, "V\xE4lily\xF6nti arpoo=1\r\n");
+        PrimerRun primer(settings);
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        XSession &x = primer.x;
+        const QRect area = primer.area;
+        const QRect picture = primer.pictureRegion();
+        const QRect letter = primer.upperButtonRegion();
+        const QRect wordList = designRegion(area, 5, 60, 330, 110);
+        const QRect word(area.left() + 4, area.bottom() - 150, area.width() - 8, 140);
+
+        // A key is not taken while the first word's sound plays.
+        QVERIFY(primer.waitForSound(primer.rowShown().aani));
+        QVERIFY(x.activate(primer.window));
+        QVERIFY(x.key(QStringLiteral("space")));
+        QVERIFY(primer.waitForCue(QStringLiteral("Kysymys.wav")));
+        const WordRow asked = primer.rowShown();
+        QVERIFY2(!asked.sana.isEmpty(), qPrintable(primer.word()));
+        QVERIFY(primer.waitForSound(asked.aani));
+        const QImage question = x.waitForScreen([&](const QImage &s) { return busyShare(s, picture) > 0.05; });
+        question.save(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("sample-quiz-question.png")));
+        QVERIFY2(busyShare(question, picture) > 0.05, "no picture with the question");
+        for (const auto &[what, region] : {std::pair{"the letter", letter}, std::pair{"the word", word},
+                                           std::pair{"the word list", wordList}})
+            QVERIFY2(busyShare(question, region) < 0.01, what);
+
+        // The right key: the praise, then everything.
+        const QString key = asked.kirjain == u"Ä" ? QStringLiteral("adiaeresis")
+                            : asked.kirjain == u"Ö" ? QStringLiteral("odiaeresis")
+                                                    : asked.kirjain.toLower();
+        QVERIFY(x.key(key));
+        QVERIFY(primer.waitForCue(QStringLiteral("Hyva.wav")));
+        const QImage answered = x.waitForScreen(
+            [&](const QImage &s) { return busyShare(s, letter) > 0.05 && busyShare(s, word) > 0.05; });
+        answered.save(QDir(QStringLiteral(TAVUKKI_SHOTS)).filePath(QStringLiteral("sample-quiz-answered.png")));
+        QVERIFY2(busyShare(answered, letter) > 0.05 && busyShare(answered, word) > 0.05,
+                 "the letter and the word are not shown after the answer");
+    }
+
     // The handler that shows a word's picture must not keep the window's thread: a SIGTERM
     // right after the key still closes the window through its close path, which writes the
     // settings.
