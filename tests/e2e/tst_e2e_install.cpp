@@ -74,6 +74,7 @@ void TestE2EInstall::installsWhereDesktopsLook_data()
     QTest::newRow("sample video") << datadir + "tavukki/lesson/bmp/kala.avi" << false;
     QTest::newRow("sample cue") << datadir + "tavukki/lesson/Kysymys.wav" << false;
     QTest::newRow("artwork credits") << datadir + "tavukki/lesson/CREDITS.txt" << false;
+    QTest::newRow("licences") << datadir + "doc/tavukki/copyright" << false;
 }
 
 void TestE2EInstall::installsWhereDesktopsLook()
