@@ -75,6 +75,7 @@ void TestE2EInstall::installsWhereDesktopsLook_data()
     QTest::newRow("sample cue") << datadir + "tavukki/lesson/Kysymys.wav" << false;
     QTest::newRow("artwork credits") << datadir + "tavukki/lesson/CREDITS.txt" << false;
     QTest::newRow("sample settings") << datadir + "tavukki/lesson/TAVUK.INI" << false;
+    QTest::newRow("licences") << datadir + "doc/tavukki/copyright" << false;
 }
 
 void TestE2EInstall::installsWhereDesktopsLook()
