@@ -137,7 +137,7 @@ void MediaPlayer::Open()
     const auto tooBig = [this](const std::exception &error) {
         qCWarning(lcMedia).noquote() << objectName() << "cannot open" << fileName_ << "-" << error.what();
         closeRoute();
-        return EMCIDeviceError(QStringLiteral("The media file \"%1\" is too big to play").arg(fileName_));
+        return EMCIDeviceError(tr("The media file \"%1\" is too big to play").arg(fileName_));
     };
     try {
         openFile();
@@ -161,10 +161,10 @@ void MediaPlayer::openFile()
 
     const Device device = deviceFor(fileName_);
     if (device == Device::None)
-        throw EMCIDeviceError(QStringLiteral("No media device plays the file \"%1\"").arg(fileName_));
+        throw EMCIDeviceError(tr("No media device plays the file \"%1\"").arg(fileName_));
     const QFileInfo file(paths::resolve(fileName_));
     if (!file.isFile())
-        throw EMCIDeviceError(QStringLiteral("The media file \"%1\" was not found").arg(fileName_));
+        throw EMCIDeviceError(tr("The media file \"%1\" was not found").arg(fileName_));
     const QString path = file.absoluteFilePath();
 
     if (isWave(fileName_)) {
@@ -172,7 +172,7 @@ void MediaPlayer::openFile()
         // A big sound keeps its file open, and is decoded as it plays.
         auto in = std::make_unique<QFile>(path);
         if (!in->open(QIODevice::ReadOnly))
-            throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
+            throw EMCIDeviceError(tr("The media file \"%1\" cannot be read").arg(fileName_));
         const WaveCheck check = openWave(std::move(in), sound_);
         switch (check) {
         case WaveCheck::Decoded:
@@ -180,7 +180,7 @@ void MediaPlayer::openFile()
             return;
         case WaveCheck::Damaged:
             sound_ = {};
-            throw EMCIDeviceError(QStringLiteral("The wave file \"%1\" is damaged").arg(fileName_));
+            throw EMCIDeviceError(tr("The wave file \"%1\" is damaged").arg(fileName_));
         case WaveCheck::OtherEncoding:
             // A sound by its header, whatever its size: the probe would read into the data,
             // for seconds in a big file. A file GStreamer cannot decode after all ends its
@@ -191,10 +191,10 @@ void MediaPlayer::openFile()
         }
     } else {
         if (!file.isReadable())
-            throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
+            throw EMCIDeviceError(tr("The media file \"%1\" cannot be read").arg(fileName_));
         streams_ = probe_.streams(path);
         if (!streams_.any())
-            throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be decoded").arg(fileName_));
+            throw EMCIDeviceError(tr("The media file \"%1\" cannot be decoded").arg(fileName_));
     }
 
     route_ = Route::General;

@@ -138,7 +138,8 @@ QRect pictureRegion(const QRect &window);
 class PrimerRun
 {
 public:
-    explicit PrimerRun(const QByteArray &settings = {});
+    // The program's environment adds the "NAME=value" given (a language, say).
+    explicit PrimerRun(const QByteArray &settings = {}, const QStringList &environment = {});
     // The program (the build's, unless another is named) on a lesson that makeLesson writes
     // into the empty folder given (it says what failed, or nothing), with a sound server of
     // the session's own.
@@ -170,7 +171,7 @@ public:
     QRect area;
 
 private:
-    void startProgram(const QString &program);
+    void startProgram(const QString &program, const QStringList &environment = {});
 
     XSession::PlayerReport lastSound_;
 };
