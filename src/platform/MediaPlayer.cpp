@@ -34,6 +34,21 @@
 #include <stdexcept>
 #include <utility>
 
+namespace {
+
+QtMessageHandler passOn = nullptr;
+
+// The video surface warns on its first frame that it converts on the processor, which is
+// the choice made below and no fault; every other message goes on as it came.
+void withoutConversionNote(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.endsWith(QLatin1String("No RHI backend. Using CPU conversion.")))
+        return;
+    passOn(type, context, message);
+}
+
+} // namespace
+
 void selectMediaBackend()
 {
     // Debian's Qt ships the FFmpeg backend too; the program is built and tested on GStreamer.
@@ -41,8 +56,11 @@ void selectMediaBackend()
     // The window draws nothing with OpenGL, and the video surface then converts frames on
     // the processor: for the primer's short, small videos that is as quick, and it keeps
     // the OpenGL driver (some 80 MB with Mesa's software renderer) out of the process.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+        if (!passOn)
+            passOn = qInstallMessageHandler(withoutConversionNote);
+    }
 }
 
 namespace {

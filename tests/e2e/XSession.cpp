@@ -653,7 +653,8 @@ PrimerRun::PrimerRun(const QByteArray &settings, const QStringList &environment)
     startProgram(QStringLiteral(TAVUKKI_BINARY), environment);
 }
 
-PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program)
+PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program,
+                     const QStringList &environment)
 {
     failure = makeLesson(lesson.path());
     if (!failure.isEmpty())
@@ -662,7 +663,7 @@ PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLe
         failure = QStringLiteral("the sound server did not start");
         return;
     }
-    startProgram(program.isEmpty() ? QStringLiteral(TAVUKKI_BINARY) : program);
+    startProgram(program.isEmpty() ? QStringLiteral(TAVUKKI_BINARY) : program, environment);
 }
 
 void PrimerRun::startProgram(const QString &program, const QStringList &environment)

@@ -143,7 +143,8 @@ public:
     // The program (the build's, unless another is named) on a lesson that makeLesson writes
     // into the empty folder given (it says what failed, or nothing), with a sound server of
     // the session's own.
-    explicit PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program = {});
+    explicit PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program = {},
+                       const QStringList &environment = {});
 
     QString file(const QString &relative) const;
     QString settingsFile() const { return file(QStringLiteral("TAVUK.INI")); }
