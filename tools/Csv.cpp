@@ -143,7 +143,7 @@ QChar detectSeparator(const QString &text)
     return semicolons > commas ? u';' : u',';
 }
 
-QList<Record> parse(const QString &text, QChar separator)
+QList<Record> parse(const QString &text, QChar separator, int *blankLines)
 {
     QList<Record> records;
     Record record;
@@ -164,6 +164,8 @@ QList<Record> parse(const QString &text, QChar separator)
         const bool blank = record.fields.size() == 1 && record.fields.front().isEmpty();
         if (!blank)
             records.append(record);
+        else if (blankLines)
+            ++*blankLines;
         record = Record{nextLine, {}};
     };
 
@@ -241,7 +243,7 @@ Table readFile(const QString &path)
         Table table;
         const QString text = decode(file.readAll(), &table.encoding);
         table.separator = detectSeparator(text);
-        table.records = parse(text, table.separator);
+        table.records = parse(text, table.separator, &table.blankLines);
         return table;
     } catch (const Exception &error) {
         throw Exception(shown + QStringLiteral(", ") + error.message());

@@ -24,6 +24,7 @@ struct Table
     QList<Record> records;
     QChar separator = u',';
     Encoding encoding = Encoding::Utf8;
+    int blankLines = 0; // lines with nothing on them, which hold no record
 };
 
 // Decodes a file's bytes. UTF-8 is taken when the bytes are UTF-8 (the mark is dropped);
@@ -36,8 +37,9 @@ QString decode(const QByteArray &bytes, Encoding *encoding = nullptr);
 // semicolons than commas outside quotes, as Finnish spreadsheets write, else a comma.
 QChar detectSeparator(const QString &text);
 
-// Blank lines are skipped. Throws Exception naming the line of a quote left open.
-QList<Record> parse(const QString &text, QChar separator = u',');
+// Blank lines are skipped, and counted when asked. Throws Exception naming the line of a
+// quote left open.
+QList<Record> parse(const QString &text, QChar separator = u',', int *blankLines = nullptr);
 QString format(const QList<QStringList> &records, QChar separator = u',');
 
 // The file's name is put in front of every error message.

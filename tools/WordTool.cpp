@@ -140,9 +140,14 @@ WordList readWords(const QString &csvPath)
                                 .arg(header.line)
                                 .arg(columns[c], expected));
 
+    list.emptyRows = table.blankLines;
     QStringList refused;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const csv::Record &record = records[r];
+        if (std::all_of(record.fields.begin(), record.fields.end(), [](const QString &f) { return f.trimmed().isEmpty(); })) {
+            ++list.emptyRows;
+            continue;
+        }
         const QString where = WordTool::tr("line %1: ").arg(record.line);
         if (record.fields.size() != header.fields.size()) {
             refused << where + WordTool::tr("the row has %1 fields but the header has %2 "
@@ -222,10 +227,12 @@ void writeTable(const QString &dbPath, const QList<CsvWord> &rows, Existing exis
     transaction.commit();
 }
 
-int importCsv(const QString &csvPath, const QString &dbPath, Existing existing)
+int importCsv(const QString &csvPath, const QString &dbPath, Existing existing, int *emptyRows)
 {
     const WordList list = readWords(csvPath);
     writeTable(dbPath, list.rows, existing);
+    if (emptyRows)
+        *emptyRows = list.emptyRows;
     return int(list.rows.size());
 }
 

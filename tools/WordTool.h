@@ -22,6 +22,7 @@ struct WordList
 {
     QStringList extraColumns;
     QList<CsvWord> rows;
+    int emptyRows = 0; // rows with no value in any field, and blank lines: skipped
 
     // The row's value in a column beyond the five, found by name regardless of case; empty
     // when there is no such column.
@@ -29,8 +30,9 @@ struct WordList
 };
 
 // Reads a CSV file whose header names the five columns in any order, separated by commas
-// or semicolons, in UTF-8 or Windows-1252. Every bad row is
-// named by its line in one Exception, so a teacher can fix them all at once.
+// or semicolons, in UTF-8 or Windows-1252. A row with no value in any field (spaces are no
+// value) is skipped, as spreadsheets save such rows after the last one used. Every bad row
+// is named by its line in one Exception, so a teacher can fix them all at once.
 WordList readWords(const QString &csvPath);
 
 enum class Existing { Refuse, Replace };
@@ -40,8 +42,9 @@ enum class Existing { Refuse, Replace };
 // file keeps its former table.
 void writeTable(const QString &dbPath, const QList<CsvWord> &rows, Existing existing);
 
-// Returns the number of rows imported or exported.
-int importCsv(const QString &csvPath, const QString &dbPath, Existing existing);
+// Returns the number of rows imported or exported; the import also gives the number of
+// empty rows it skipped, when asked.
+int importCsv(const QString &csvPath, const QString &dbPath, Existing existing, int *emptyRows = nullptr);
 // Reads the table as the primer does, with its five declared columns, in stored order.
 // With semicolons it writes what a Finnish spreadsheet saves as "CSV UTF-8": a byte order
 // mark, and levels with a decimal comma.

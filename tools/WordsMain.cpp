@@ -32,6 +32,8 @@ import [--replace] CSV DB
     any order; other columns are ignored. Fields are separated by commas or by semicolons,
     as the first row shows. The file may be "CSV UTF-8" (with or without a byte order
     mark) or plain "CSV" in Windows-1252, with CRLF or LF line ends.
+    A row with no value in any field (such as the ";;;;" rows a spreadsheet saves after
+    the last row used) is skipped, as is an empty line; the skipped rows are counted.
     A row is refused, with its line number, when its letter (Kirjain) is empty, not in
     capitals or longer than 3 characters, its level (Nro) is not a number, its word
     (Sana), picture (Kuva) or sound (Ääni) name is longer than 20 characters, or it has
@@ -88,9 +90,15 @@ int main(int argc, char **argv)
             const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
             if (args.size() != 2)
                 return usage(err);
+            int emptyRows = 0;
             const int rows = wordtool::importCsv(args[0], args[1],
-                                                 replace ? wordtool::Existing::Replace : wordtool::Existing::Refuse);
+                                                 replace ? wordtool::Existing::Replace : wordtool::Existing::Refuse,
+                                                 &emptyRows);
             out << WordsMain::tr("Imported %1 words into %2").arg(rows).arg(args[1]) << "\n";
+            if (emptyRows == 1)
+                out << WordsMain::tr("1 empty row was skipped.") << "\n";
+            else if (emptyRows > 1)
+                out << WordsMain::tr("%1 empty rows were skipped.").arg(emptyRows) << "\n";
             return 0;
         }
         if (command == u"export") {

@@ -8,6 +8,7 @@
 #include "words/WordTable.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLocale>
 #include <QPushButton>
@@ -23,7 +24,7 @@ double levelBound(const QString &text)
     bool ok = false;
     const double value = c.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
-        throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(text));
+        throw EConvertError(QCoreApplication::translate("SelectLetter", "'%1' is not a valid number").arg(text));
     return value;
 }
 

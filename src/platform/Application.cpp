@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QSocketNotifier>
@@ -56,6 +57,12 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     auto qtTexts = new QTranslator(this);
     if (qtTexts->load(QStringLiteral("qt_fi"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
+    // The program's own messages are written in English; a user whose language is Finnish
+    // reads them in Finnish. The catalogue is built into the program, so the libraries'
+    // tests, which have none, see the English texts under any locale.
+    auto ownTexts = new QTranslator(this);
+    if (ownTexts->load(QLocale::system(), QStringLiteral("tavukki"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        installTranslator(ownTexts);
     reporter_ = &Application::showErrorBox;
 }
 
@@ -118,10 +125,10 @@ std::exception_ptr Application::endRelay()
 void Application::showStartupError(const std::exception &error)
 {
     const QString module = QFileInfo(applicationFilePath()).fileName();
-    const QString text = QStringLiteral("Exception %1 in module %2: %3")
+    const QString text = tr("Exception %1 in module %2: %3")
                              .arg(errorClassName(error), module, errorBoxText(error));
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    reporter_(QStringLiteral("Application Error"), text);
+    reporter_(tr("Application Error"), text);
 }
 
 void Application::closeOnTerminationSignals(QWidget *window)

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/PictureSize.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QImageReader>
 #include <QIODevice>
@@ -15,12 +16,17 @@
 
 namespace {
 
+struct PictureText
+{
+    Q_DECLARE_TR_FUNCTIONS(Picture)
+};
+
 // Qt's own default, which is also what a maxSide x maxSide metafile canvas takes.
 constexpr int allocationLimitMb = 256;
 
 [[noreturn]] void failBitmap(const QString &why)
 {
-    throw EInvalidGraphic(QStringLiteral("not a valid bitmap: %1").arg(why));
+    throw EInvalidGraphic(PictureText::tr("not a valid bitmap: %1").arg(why));
 }
 
 // Qt sizes the table by the colours the file declares but looks pixels up unchecked, so a
@@ -72,7 +78,7 @@ QByteArray sampledBmp(QIODevice &device, const QByteArray &head, bool core, qint
         // Rows keep their order in the file, bottom-up or top-down alike.
         const qint64 from = (2 * qint64(y) + 1) * own.height() / (2 * qint64(held.height()));
         if (!device.seek(bitsStart + from * stride) || device.read(row.data(), stride) != stride)
-            failBitmap(QStringLiteral("the pixel data cannot be read"));
+            failBitmap(PictureText::tr("the pixel data cannot be read"));
         out.fill('\0');
         const uchar *in = reinterpret_cast<const uchar *>(row.constData());
         uchar *to = reinterpret_cast<uchar *>(out.data());
@@ -98,15 +104,15 @@ QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available, co
         return at >= 0 && length >= 0 && at <= head.size() && length <= head.size() - at;
     };
     if (!has(0, bmpFileHeaderSize + 12) || head[0] != 'B' || head[1] != 'M')
-        failBitmap(QStringLiteral("it has no bitmap header"));
+        failBitmap(PictureText::tr("it has no bitmap header"));
     const quint32 bitsOffset = qFromLittleEndian<quint32>(head.constData() + 10);
     const quint32 infoSize = qFromLittleEndian<quint32>(head.constData() + bmpFileHeaderSize);
     const bool core = infoSize == 12;
     if (!core && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108
         && infoSize != 124)
-        failBitmap(QStringLiteral("unknown header size %1").arg(infoSize));
+        failBitmap(PictureText::tr("unknown header size %1").arg(infoSize));
     if (!has(bmpFileHeaderSize, infoSize))
-        failBitmap(QStringLiteral("the header is cut short"));
+        failBitmap(PictureText::tr("the header is cut short"));
 
     const char *info = head.constData() + bmpFileHeaderSize;
     qint64 width = 0;
@@ -130,26 +136,26 @@ QImage decodeBmp(QIODevice &device, const QByteArray &head, qint64 available, co
     }
     const qint64 rows = std::llabs(height);
     if (width <= 0 || rows == 0 || planes != 1)
-        failBitmap(QStringLiteral("bad dimensions"));
+        failBitmap(PictureText::tr("bad dimensions"));
     if (width > maxPicturePixels || rows > maxPicturePixels || width * rows > maxPicturePixels)
-        failBitmap(QStringLiteral("%1 x %2 pixels is too large").arg(width).arg(rows));
+        failBitmap(PictureText::tr("%1 x %2 pixels is too large").arg(width).arg(rows));
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        failBitmap(QStringLiteral("%1 bits per pixel").arg(bitCount));
+        failBitmap(PictureText::tr("%1 bits per pixel").arg(bitCount));
     const bool rle = compression == 1 || compression == 2;
     if (compression > 3 || (compression == 1 && bitCount != 8) || (compression == 2 && bitCount != 4)
         || (compression == 3 && bitCount != 16 && bitCount != 32) || (rle && height < 0))
-        failBitmap(QStringLiteral("unsupported compression %1").arg(compression));
+        failBitmap(PictureText::tr("unsupported compression %1").arg(compression));
     if (bitCount <= 8 && colorsUsed > (1u << bitCount))
-        failBitmap(QStringLiteral("%1 palette entries").arg(colorsUsed));
+        failBitmap(PictureText::tr("%1 palette entries").arg(colorsUsed));
 
     const qint64 entries = bitCount <= 8 && colorsUsed == 0 ? (1 << bitCount) : colorsUsed;
     const qint64 masks = compression == 3 && infoSize == 40 ? 12 : 0;
     const qint64 tableEnd = bmpFileHeaderSize + infoSize + masks + entries * (core ? 3 : 4);
     if (bitsOffset < tableEnd || bitsOffset > available)
-        failBitmap(QStringLiteral("the pixel data is out of place"));
+        failBitmap(PictureText::tr("the pixel data is out of place"));
     const qint64 stride = ((width * bitCount + 31) / 32) * 4;
     if (!rle && available - bitsOffset < stride * rows)
-        failBitmap(QStringLiteral("the pixel data is cut short"));
+        failBitmap(PictureText::tr("the pixel data is cut short"));
 
     own = QSize(int(width), int(rows));
     QBuffer sampled;

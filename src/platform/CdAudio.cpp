@@ -391,7 +391,7 @@ void CdAudio::openImage(const QString &path)
     quietenLibcdio();
     CdIo_t *image = openSource(path, true);
     if (!image)
-        throw EMCIDeviceError(QStringLiteral("The CD image \"%1\" cannot be opened").arg(path));
+        throw EMCIDeviceError(tr("The CD image \"%1\" cannot be opened").arg(path));
     cdio_destroy(image);
     openImageAsDrive(path);
 }

@@ -6,10 +6,12 @@
 // editor may write or replace the file at any moment. Every open and refresh looks at the
 // file again, so a change of the file, or a new file in its place, is seen there.
 #include "platform/Dataset.h"
+#include "platform/EngineMessage.h"
 #include "platform/Error.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +38,11 @@ QString Field::AsString() const
 
 namespace {
 
+struct DatasetText
+{
+    Q_DECLARE_TR_FUNCTIONS(Dataset)
+};
+
 // Whether a column's declared type is the one the field expects, written as users of
 // other engines write it.
 bool declaredTypeFits(const Field &field, const char *declared)
@@ -59,7 +66,7 @@ public:
     Statement(sqlite3 *db, const QString &sql, const QString &file)
     {
         if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt_, nullptr) != SQLITE_OK)
-            throw EDBEngineError(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db))));
+            throw EDBEngineError(QStringLiteral("%1: %2").arg(file, engineMessage(sqlite3_errmsg(db))));
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement &) = delete;
@@ -82,12 +89,12 @@ public:
     {
         const QString host = paths::resolve(file);
         if (!QFileInfo(host).isFile())
-            throw EDBEngineError(QStringLiteral("The word table file %1 was not found in the folder %2")
+            throw EDBEngineError(DatasetText::tr("The word table file %1 was not found in the folder %2")
                                      .arg(file, QDir::toNativeSeparators(QDir::currentPath())));
         // Read-only and never created: the program writes nothing but its settings.
         if (sqlite3_open_v2(host.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
+            const QString message = engineMessage(db_ ? sqlite3_errmsg(db_) : "out of memory");
             sqlite3_close(db_);
             throw EDBEngineError(QStringLiteral("%1: %2").arg(file, message));
         }
@@ -154,7 +161,7 @@ Field *Query::FieldByName(const QString &name) const
     for (const auto &field : fields_)
         if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
-    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    throw EDatabaseError(DatasetText::tr("Field '%1' not found").arg(name));
 }
 
 namespace {
@@ -174,7 +181,7 @@ TableQuery parseQuery(const QString &sql)
     const auto match = form.match(sql);
     if (!match.hasMatch())
         throw EDatabaseError(
-            QStringLiteral("The query must select all columns of one table in stored order: %1").arg(sql.simplified()));
+            DatasetText::tr("The query must select all columns of one table in stored order: %1").arg(sql.simplified()));
     return {match.captured(1), match.captured(2)};
 }
 
@@ -231,9 +238,9 @@ std::vector<int> fieldColumns(sqlite3_stmt *stmt, const std::vector<std::unique_
             }
         }
         if (column < 0)
-            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()));
+            throw EDatabaseError(DatasetText::tr("Field '%1' not found").arg(field->FieldName()));
         if (!declaredTypeFits(*field, sqlite3_column_decltype(stmt, column)))
-            throw EDatabaseError(QStringLiteral("Field '%1' is not of the expected type").arg(field->FieldName()));
+            throw EDatabaseError(DatasetText::tr("Field '%1' is not of the expected type").arg(field->FieldName()));
         columnOf.push_back(column);
     }
     return columnOf;
@@ -316,7 +323,7 @@ std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
 {
     Connection db(file);
     auto fail = [&] {
-        throw EDBEngineError(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db.get()))));
+        throw EDBEngineError(QStringLiteral("%1: %2").arg(file, engineMessage(sqlite3_errmsg(db.get()))));
     };
     auto number = [&](const char *sql) {
         Statement statement(db.get(), QString::fromLatin1(sql), file);
@@ -338,7 +345,7 @@ std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
     // refused before anything is copied (a word table of 100,000 rows takes about 5 MB).
     if (size > maxCopyBytes) {
         endRead();
-        throw EDBEngineError(QStringLiteral("%1: the file is too large for a word table (%2 MB, at most %3 MB)")
+        throw EDBEngineError(DatasetText::tr("%1: the file is too large for a word table (%2 MB, at most %3 MB)")
                                  .arg(file)
                                  .arg(size >> 20)
                                  .arg(maxCopyBytes >> 20));
@@ -350,7 +357,7 @@ std::pair<unsigned char *, sqlite3_int64> copyOfFile(const QString &file)
     }
     auto *bytes = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(size)));
     if (!bytes)
-        throw EDBEngineError(QStringLiteral("%1: out of memory").arg(file));
+        throw EDBEngineError(DatasetText::tr("%1: out of memory").arg(file));
     sqlite3_file *handle = nullptr;
     if (size > INT_MAX || sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
         !handle || handle->pMethods->xRead(handle, bytes, int(size), 0) != SQLITE_OK || bytes[18] != 1 ||
@@ -409,12 +416,12 @@ struct Query::KeyCache
         if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             sqlite3_free(bytes);
             sqlite3_close(memory);
-            throw EDBEngineError(QStringLiteral("%1: out of memory").arg(file));
+            throw EDBEngineError(DatasetText::tr("%1: out of memory").arg(file));
         }
         auto fresh = std::make_shared<Image>(memory, file);
         if (bytes && sqlite3_deserialize(memory, "main", bytes, size, size,
                                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
-            throw EDBEngineError(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(memory))));
+            throw EDBEngineError(QStringLiteral("%1: %2").arg(file, engineMessage(sqlite3_errmsg(memory))));
         // Pages are read where they lie in the copy, not copied again into a page cache.
         const QByteArray mapped = "pragma mmap_size = " + QByteArray::number(qint64(size));
         sqlite3_exec(memory, mapped.constData(), nullptr, nullptr, nullptr);
@@ -481,7 +488,7 @@ void Query::readResult()
         }
         if (rc != SQLITE_DONE)
             throw EDBEngineError(
-                QStringLiteral("%1: %2").arg(databaseName_, QString::fromUtf8(sqlite3_errmsg(image->db))));
+                QStringLiteral("%1: %2").arg(databaseName_, engineMessage(sqlite3_errmsg(image->db))));
         sortKeys(result);
         keyCache_->keep(keysSql, Params, result);
     }
@@ -603,7 +610,7 @@ void Query::setRecNo(int row)
 void Query::Refresh()
 {
     if (!active_)
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EDatabaseError(DatasetText::tr("Cannot perform this operation on a closed dataset"));
     const std::optional<qint64> key = current_ >= 0 ? std::optional(keys_[size_t(current_)]) : std::nullopt;
     readResult();
     if (keys_.empty()) {

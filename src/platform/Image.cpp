@@ -9,6 +9,7 @@
 #include "platform/SvgFilter.h"
 #include "platform/WmfReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
@@ -20,6 +21,11 @@
 
 namespace {
 
+struct PictureText
+{
+    Q_DECLARE_TR_FUNCTIONS(Picture)
+};
+
 // Qt's own default: enough for a picture of 8192 x 8192 pixels.
 constexpr int allocationLimitMb = 256;
 
@@ -30,7 +36,7 @@ QByteArray formatFor(const QString &fileName)
     const QString name = fileName.mid(qMax(fileName.lastIndexOf(u'\\'), fileName.lastIndexOf(u'/')) + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
-        throw EInvalidGraphic(QStringLiteral("The picture file %1 has no extension.").arg(fileName));
+        throw EInvalidGraphic(PictureText::tr("The picture file %1 has no extension.").arg(fileName));
     const QString extension = name.mid(dot + 1).toLower();
     if (extension.size() <= 3 || extension == u"jpeg") {
         static const QHash<QString, QByteArray> formats = {
@@ -42,15 +48,15 @@ QByteArray formatFor(const QString &fileName)
         if (found != formats.constEnd())
             return found.value();
     }
-    throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1).").arg(name.mid(dot + 1)));
+    throw EInvalidGraphic(PictureText::tr("Unknown picture file extension (.%1).").arg(name.mid(dot + 1)));
 }
 
 QFile &openFile(QFile &file, qint64 maxSize)
 {
     if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidGraphic(QStringLiteral("cannot open the file (%1)").arg(file.errorString()));
+        throw EInvalidGraphic(PictureText::tr("cannot open the file (%1)").arg(file.errorString()));
     if (file.size() > maxSize)
-        throw EInvalidGraphic(QStringLiteral("the file is too large"));
+        throw EInvalidGraphic(PictureText::tr("the file is too large"));
     return file;
 }
 
@@ -76,16 +82,16 @@ void Picture::LoadFromFile(const QString &fileName)
         const QByteArray format = formatFor(fileName);
         const QString path = paths::resolve(fileName);
         if (!QFileInfo(path).isFile())
-            throw EInvalidGraphic(QStringLiteral("The picture file %1 does not exist.").arg(fileName));
+            throw EInvalidGraphic(PictureText::tr("The picture file %1 does not exist.").arg(fileName));
         try {
             load(path, format);
         } catch (const EInvalidGraphic &error) {
-            throw EInvalidGraphic(QStringLiteral("The picture file %1 cannot be read: %2.").arg(fileName, error.message()));
+            throw EInvalidGraphic(PictureText::tr("The picture file %1 cannot be read: %2.").arg(fileName, error.message()));
         } catch (const std::bad_alloc &) {
             // A picture too big for the memory left is a picture that cannot be read; the
             // allocator's own words mean nothing to whoever sees them.
             qCWarning(lcPicture) << "no memory to decode" << fileName;
-            throw EInvalidGraphic(QStringLiteral("The picture file %1 cannot be read: it is too large.").arg(fileName));
+            throw EInvalidGraphic(PictureText::tr("The picture file %1 cannot be read: it is too large.").arg(fileName));
         }
     } catch (...) {
         // A failed load empties the control: an old picture would show beside the new word.
@@ -123,13 +129,13 @@ void Picture::load(const QString &path, const QByteArray &format)
         openFile(file, svgfilter::maxSize);
         svg = std::make_unique<QSvgRenderer>();
         if (!svg->load(svgfilter::safeSvg(file.readAll())))
-            throw EInvalidGraphic(QStringLiteral("not a valid SVG picture"));
+            throw EInvalidGraphic(PictureText::tr("not a valid SVG picture"));
         size = svg->defaultSize();
         if (size.isEmpty())
-            throw EInvalidGraphic(QStringLiteral("the SVG picture has no size"));
+            throw EInvalidGraphic(PictureText::tr("the SVG picture has no size"));
         if (size.width() > maxVectorSide || size.height() > maxVectorSide)
             throw EInvalidGraphic(
-                QStringLiteral("%1 x %2 pixels is too large").arg(size.width()).arg(size.height()));
+                PictureText::tr("%1 x %2 pixels is too large").arg(size.width()).arg(size.height()));
     } else if (format == "bmp") {
         QFile file(path);
         image = readBmp(openFile(file, std::numeric_limits<qint64>::max()), bound, &size);
@@ -141,7 +147,7 @@ void Picture::load(const QString &path, const QByteArray &format)
         // JPEG and PNG decode straight at the size shown; the header gives the own size.
         const QSize own = reader.size();
         if (own.isValid() && qint64(own.width()) * own.height() > maxPicturePixels)
-            throw EInvalidGraphic(QStringLiteral("%1 x %2 pixels is too large").arg(own.width()).arg(own.height()));
+            throw EInvalidGraphic(PictureText::tr("%1 x %2 pixels is too large").arg(own.width()).arg(own.height()));
         const bool scalable = format == "jpeg" || format == "png";
         if (const QSize held = sizeWithin(own, bound); scalable && own.isValid() && held != own)
             reader.setScaledSize(held);

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/SyncQueue.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QScopeGuard>
@@ -821,7 +822,7 @@ void IniFile::WriteBool(const QString &section, const QString &key, bool value)
 
 void IniFile::raiseWriteError() const
 {
-    throw EIniFileException(QStringLiteral("Unable to write to ") + fileName_);
+    throw EIniFileException(QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName_));
 }
 
 namespace {

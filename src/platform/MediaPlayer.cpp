@@ -34,6 +34,21 @@
 #include <stdexcept>
 #include <utility>
 
+namespace {
+
+QtMessageHandler passOn = nullptr;
+
+// The video surface warns on its first frame that it converts on the processor, which is
+// the choice made below and no fault; every other message goes on as it came.
+void withoutConversionNote(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.endsWith(QLatin1String("No RHI backend. Using CPU conversion.")))
+        return;
+    passOn(type, context, message);
+}
+
+} // namespace
+
 void selectMediaBackend()
 {
     // Debian's Qt ships the FFmpeg backend too; the program is built and tested on GStreamer.
@@ -41,8 +56,11 @@ void selectMediaBackend()
     // The window draws nothing with OpenGL, and the video surface then converts frames on
     // the processor: for the primer's short, small videos that is as quick, and it keeps
     // the OpenGL driver (some 80 MB with Mesa's software renderer) out of the process.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+        if (!passOn)
+            passOn = qInstallMessageHandler(withoutConversionNote);
+    }
 }
 
 namespace {
@@ -141,7 +159,7 @@ void MediaPlayer::Open()
     const auto tooBig = [this](const std::exception &error) {
         qCWarning(lcMedia).noquote() << objectName() << "cannot open" << fileName_ << "-" << error.what();
         closeRoute();
-        return EMCIDeviceError(QStringLiteral("The media file \"%1\" is too big to play").arg(fileName_));
+        return EMCIDeviceError(tr("The media file \"%1\" is too big to play").arg(fileName_));
     };
     try {
         openFile();
@@ -165,10 +183,10 @@ void MediaPlayer::openFile()
 
     const Device device = deviceFor(fileName_);
     if (device == Device::None)
-        throw EMCIDeviceError(QStringLiteral("No media device plays the file \"%1\"").arg(fileName_));
+        throw EMCIDeviceError(tr("No media device plays the file \"%1\"").arg(fileName_));
     const QFileInfo file(paths::resolve(fileName_));
     if (!file.isFile())
-        throw EMCIDeviceError(QStringLiteral("The media file \"%1\" was not found").arg(fileName_));
+        throw EMCIDeviceError(tr("The media file \"%1\" was not found").arg(fileName_));
     const QString path = file.absoluteFilePath();
 
     if (isWave(fileName_)) {
@@ -176,7 +194,7 @@ void MediaPlayer::openFile()
         // A big sound keeps its file open, and is decoded as it plays.
         auto in = std::make_unique<QFile>(path);
         if (!in->open(QIODevice::ReadOnly))
-            throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
+            throw EMCIDeviceError(tr("The media file \"%1\" cannot be read").arg(fileName_));
         const WaveCheck check = openWave(std::move(in), sound_);
         switch (check) {
         case WaveCheck::Decoded:
@@ -184,7 +202,7 @@ void MediaPlayer::openFile()
             return;
         case WaveCheck::Damaged:
             sound_ = {};
-            throw EMCIDeviceError(QStringLiteral("The wave file \"%1\" is damaged").arg(fileName_));
+            throw EMCIDeviceError(tr("The wave file \"%1\" is damaged").arg(fileName_));
         case WaveCheck::OtherEncoding:
             // A sound by its header, whatever its size: the probe would read into the data,
             // for seconds in a big file. A file GStreamer cannot decode after all ends its
@@ -195,10 +213,10 @@ void MediaPlayer::openFile()
         }
     } else {
         if (!file.isReadable())
-            throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be read").arg(fileName_));
+            throw EMCIDeviceError(tr("The media file \"%1\" cannot be read").arg(fileName_));
         streams_ = probe_.streams(path);
         if (!streams_.any())
-            throw EMCIDeviceError(QStringLiteral("The media file \"%1\" cannot be decoded").arg(fileName_));
+            throw EMCIDeviceError(tr("The media file \"%1\" cannot be decoded").arg(fileName_));
     }
 
     route_ = Route::General;

@@ -1,5 +1,6 @@
 // The writable SQLite file; see SqlFile.h.
 #include "platform/SqlFile.h"
+#include "platform/EngineMessage.h"
 #include "platform/Error.h"
 
 #include <QDir>
@@ -10,7 +11,7 @@ SqlFile::SqlFile(const QString &path, Mode mode) : path_(path)
 {
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
+        const QString message = engineMessage(db_ ? sqlite3_errmsg(db_) : "out of memory");
         sqlite3_close(db_);
         db_ = nullptr;
         fail(message);
@@ -40,7 +41,7 @@ void SqlFile::fail(const QString &message) const
 
 void SqlFile::failWithEngineError() const
 {
-    fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+    fail(engineMessage(sqlite3_errmsg(db_)));
 }
 
 SqlStatement::SqlStatement(SqlFile &file, const QString &sql) : file_(file)

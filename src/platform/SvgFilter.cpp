@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Logging.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -14,9 +15,14 @@
 namespace svgfilter {
 namespace {
 
+struct PictureText
+{
+    Q_DECLARE_TR_FUNCTIONS(Picture)
+};
+
 [[noreturn]] void fail(const QString &why)
 {
-    throw EInvalidGraphic(QStringLiteral("not a valid SVG picture: %1").arg(why));
+    throw EInvalidGraphic(PictureText::tr("not a valid SVG picture: %1").arg(why));
 }
 
 // A name without its namespace prefix: "href" of "xlink:href".
@@ -84,7 +90,7 @@ QString safeStyle(const QString &text)
 QByteArray safeSvg(const QByteArray &svg)
 {
     if (svg.size() > maxSize)
-        fail(QStringLiteral("the file is too large"));
+        fail(PictureText::tr("the file is too large"));
     QXmlStreamReader reader(svg);
     // Entities would come from a document type, which is refused below; none is taken from outside.
     reader.setNamespaceProcessing(false);
@@ -104,14 +110,14 @@ QByteArray safeSvg(const QByteArray &svg)
             // Drawing programs write the bare SVG document type, which declares nothing and is
             // never fetched; one with declarations of its own is where entities come from.
             if (reader.text().contains(u'['))
-                fail(QStringLiteral("its document type declares entities"));
+                fail(PictureText::tr("its document type declares entities"));
             break;
-        case QXmlStreamReader::EntityReference: fail(QStringLiteral("it refers to an entity"));
+        case QXmlStreamReader::EntityReference: fail(PictureText::tr("it refers to an entity"));
         case QXmlStreamReader::StartElement: {
             if (++depth > maxDepth)
-                fail(QStringLiteral("elements nest deeper than %1").arg(maxDepth));
+                fail(PictureText::tr("elements nest deeper than %1").arg(maxDepth));
             if (++elements > maxElements)
-                fail(QStringLiteral("more than %1 elements").arg(maxElements));
+                fail(PictureText::tr("more than %1 elements").arg(maxElements));
             const QStringView local = localName(reader.name());
             inStyle = local == u"style";
             const QXmlStreamAttributes attributes = reader.attributes();
@@ -193,7 +199,7 @@ QByteArray safeSvg(const QByteArray &svg)
     if (reader.hasError())
         fail(reader.errorString());
     if (written == 0)
-        fail(QStringLiteral("nothing is left of it"));
+        fail(PictureText::tr("nothing is left of it"));
     if (dropped > 0)
         qCWarning(lcPicture) << "an SVG picture named" << dropped << "outside references; they are not followed";
     return out;

@@ -5,6 +5,7 @@
 #include "platform/BmpReader.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QIODevice>
 #include <QPainter>
@@ -14,6 +15,11 @@
 #include <cmath>
 
 namespace {
+
+struct PictureText
+{
+    Q_DECLARE_TR_FUNCTIONS(Picture)
+};
 
 constexpr int maxSavedStates = 1024;
 constexpr quint32 placeableKey = 0x9AC6CDD7;
@@ -87,7 +93,7 @@ constexpr quint16 fillWinding = 2;
 
 [[noreturn]] void fail(const QString &why)
 {
-    throw EInvalidGraphic(QStringLiteral("not a valid metafile: %1").arg(why));
+    throw EInvalidGraphic(PictureText::tr("not a valid metafile: %1").arg(why));
 }
 
 // A little-endian view that cannot be read past its end.
@@ -125,7 +131,7 @@ private:
     const uchar *at_(qsizetype at, qsizetype length) const
     {
         if (!has(at, length))
-            fail(QStringLiteral("a record is shorter than what it holds"));
+            fail(PictureText::tr("a record is shorter than what it holds"));
         return reinterpret_cast<const uchar *>(data_ + at);
     }
 
@@ -145,7 +151,7 @@ Dib decodeDib(Bytes dib)
     const quint32 infoSize = dib.u32(0);
     const bool core = infoSize == 12;
     if (!core && infoSize < 40)
-        fail(QStringLiteral("a bitmap has a header of %1 bytes").arg(infoSize));
+        fail(PictureText::tr("a bitmap has a header of %1 bytes").arg(infoSize));
     const quint16 bitCount = core ? dib.u16(10) : dib.u16(14);
     const quint32 compression = core ? 0 : dib.u32(16);
     const quint32 colorsUsed = core ? 0 : dib.u32(32);
@@ -170,7 +176,7 @@ Dib decodeDib(Bytes dib)
     try {
         result.image = readBmp(buffer);
     } catch (const EInvalidGraphic &error) {
-        fail(QStringLiteral("an embedded bitmap is damaged (%1)").arg(error.message()));
+        fail(PictureText::tr("an embedded bitmap is damaged (%1)").arg(error.message()));
     }
     result.bottomUp = core || dib.s32(8) > 0;
     return result;
@@ -226,7 +232,7 @@ public:
         switch (record.function) {
         case SaveDc:
             if (saved_.size() >= maxSavedStates)
-                fail(QStringLiteral("too many saved states"));
+                fail(PictureText::tr("too many saved states"));
             saved_.push_back(state_);
             break;
         case RestoreDc: restore(params.s16(0)); break;
@@ -378,7 +384,7 @@ private:
     static QPolygonF polygonAt(const Bytes &params, qsizetype at, qint64 count)
     {
         if (count < 0 || !params.has(at, count * 4))
-            fail(QStringLiteral("a polygon has more points than its record holds"));
+            fail(PictureText::tr("a polygon has more points than its record holds"));
         QPolygonF points;
         points.reserve(count);
         for (qint64 i = 0; i < count; ++i)
@@ -390,7 +396,7 @@ private:
     {
         const quint16 polygons = params.u16(0);
         if (!params.has(2, qint64(polygons) * 2))
-            fail(QStringLiteral("a polygon set has more polygons than its record holds"));
+            fail(PictureText::tr("a polygon set has more polygons than its record holds"));
         QPainterPath path;
         qsizetype at = 2 + qsizetype(polygons) * 2;
         for (quint16 i = 0; i < polygons; ++i) {
@@ -440,7 +446,7 @@ private:
     GdiObject &object(quint16 index)
     {
         if (index >= objects_.size() || objects_[index].kind == GdiObject::Empty)
-            fail(QStringLiteral("object %1 does not exist").arg(index));
+            fail(PictureText::tr("object %1 does not exist").arg(index));
         return objects_[index];
     }
 
@@ -453,7 +459,7 @@ private:
                 return;
             }
         }
-        fail(QStringLiteral("more objects than the header declares"));
+        fail(PictureText::tr("more objects than the header declares"));
     }
 
     void select(quint16 index)
@@ -487,7 +493,7 @@ private:
     void charge(double cost)
     {
         if (!(spent_ + cost <= WmfReader::drawingBudget))
-            fail(QStringLiteral("it asks for more drawing than a picture may take"));
+            fail(PictureText::tr("it asks for more drawing than a picture may take"));
         spent_ += cost;
     }
 
@@ -795,20 +801,20 @@ private:
 WmfReader::WmfReader(QByteArray data) : data_(std::move(data))
 {
     if (data_.size() > maxFileSize)
-        fail(QStringLiteral("the file is too large"));
+        fail(PictureText::tr("the file is too large"));
     const Bytes file(data_.constData(), data_.size());
     qsizetype at = 0;
 
     if (file.has(0, 4) && file.u32(0) == placeableKey) {
         if (!file.has(0, placeableHeaderSize))
-            fail(QStringLiteral("the placeable header is cut short"));
+            fail(PictureText::tr("the placeable header is cut short"));
         const int left = file.s16(6);
         const int top = file.s16(8);
         const int right = file.s16(10);
         const int bottom = file.s16(12);
         const int inch = file.u16(14);
         if (inch == 0 || left == right || top == bottom)
-            fail(QStringLiteral("the bounding box or its units are empty"));
+            fail(PictureText::tr("the bounding box or its units are empty"));
         placeable_ = true;
         bounds_ = QRectF(left, top, right - left, bottom - top);
         size_ = QSize(qMax(1, qRound(std::abs(right - left) * 96.0 / inch)),
@@ -817,24 +823,24 @@ WmfReader::WmfReader(QByteArray data) : data_(std::move(data))
     }
 
     if (!file.has(at, standardHeaderSize))
-        fail(QStringLiteral("the header is cut short"));
+        fail(PictureText::tr("the header is cut short"));
     const quint16 type = file.u16(at);
     const quint16 headerWords = file.u16(at + 2);
     const quint16 version = file.u16(at + 4);
     if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
-        fail(QStringLiteral("the header is not a metafile header"));
+        fail(PictureText::tr("the header is not a metafile header"));
     objectCount_ = file.u16(at + 10);
     at += standardHeaderSize;
 
     bool ended = false;
     while (!ended) {
         if (!file.has(at, recordHeaderSize))
-            fail(QStringLiteral("the file ends without an end record"));
+            fail(PictureText::tr("the file ends without an end record"));
         if (records_.size() >= size_t(maxRecords))
-            fail(QStringLiteral("more than %1 records").arg(maxRecords));
+            fail(PictureText::tr("more than %1 records").arg(maxRecords));
         const quint64 words = file.u32(at);
         if (words < 3 || !file.has(at, qint64(words) * 2))
-            fail(QStringLiteral("a record size of %1 words does not fit the file").arg(words));
+            fail(PictureText::tr("a record size of %1 words does not fit the file").arg(words));
         const Record record{file.u16(at + 4), at + recordHeaderSize, qsizetype(words) * 2 - recordHeaderSize};
         records_.push_back(record);
         ended = record.function == Eof;
@@ -850,10 +856,10 @@ WmfReader::WmfReader(QByteArray data) : data_(std::move(data))
             }
         }
         if (size_.isEmpty())
-            fail(QStringLiteral("it gives no picture size"));
+            fail(PictureText::tr("it gives no picture size"));
     }
     if (size_.width() > maxSide || size_.height() > maxSide)
-        fail(QStringLiteral("%1 x %2 pixels is too large").arg(size_.width()).arg(size_.height()));
+        fail(PictureText::tr("%1 x %2 pixels is too large").arg(size_.width()).arg(size_.height()));
 }
 
 QImage WmfReader::render(double *work) const
@@ -864,7 +870,7 @@ QImage WmfReader::render(double *work) const
         canvasSize = size_.scaled(maxCanvasSide, maxCanvasSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
-        fail(QStringLiteral("no memory for %1 x %2 pixels").arg(canvasSize.width()).arg(canvasSize.height()));
+        fail(PictureText::tr("no memory for %1 x %2 pixels").arg(canvasSize.width()).arg(canvasSize.height()));
     canvas.fill(Qt::transparent);
     double spent = 0;
     try {

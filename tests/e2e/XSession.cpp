@@ -264,6 +264,11 @@ bool XSession::start(const QString &program, const QString &folder, const QStrin
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // The program speaks the user's language; its texts are read in English unless a test
+    // gives a language of its own.
+    for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        env.remove(QString::fromLatin1(variable));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     // The players' reports of each play and of the files they cannot open, and the text
     // each data field shows.
     QString rules = env.value(QStringLiteral("QT_LOGGING_RULES"));
@@ -627,7 +632,7 @@ QRect pictureRegion(const QRect &window)
                  window.height() - wordPanel - 8);
 }
 
-PrimerRun::PrimerRun(const QByteArray &settings)
+PrimerRun::PrimerRun(const QByteArray &settings, const QStringList &environment)
 {
     const QString sample = sampleLessonFolder();
     if (sample.isEmpty()) {
@@ -645,10 +650,11 @@ PrimerRun::PrimerRun(const QByteArray &settings)
             return;
         }
     }
-    startProgram(QStringLiteral(TAVUKKI_BINARY));
+    startProgram(QStringLiteral(TAVUKKI_BINARY), environment);
 }
 
-PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program)
+PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program,
+                     const QStringList &environment)
 {
     failure = makeLesson(lesson.path());
     if (!failure.isEmpty())
@@ -657,12 +663,12 @@ PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLe
         failure = QStringLiteral("the sound server did not start");
         return;
     }
-    startProgram(program.isEmpty() ? QStringLiteral(TAVUKKI_BINARY) : program);
+    startProgram(program.isEmpty() ? QStringLiteral(TAVUKKI_BINARY) : program, environment);
 }
 
-void PrimerRun::startProgram(const QString &program)
+void PrimerRun::startProgram(const QString &program, const QStringList &environment)
 {
-    if (!x.ok() || !x.start(program, lesson.path())) {
+    if (!x.ok() || !x.start(program, lesson.path(), {}, environment)) {
         failure = x.ok() ? QStringLiteral("the program did not start") : x.error();
         return;
     }

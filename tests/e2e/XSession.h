@@ -138,11 +138,13 @@ QRect pictureRegion(const QRect &window);
 class PrimerRun
 {
 public:
-    explicit PrimerRun(const QByteArray &settings = {});
+    // The program's environment adds the "NAME=value" given (a language, say).
+    explicit PrimerRun(const QByteArray &settings = {}, const QStringList &environment = {});
     // The program (the build's, unless another is named) on a lesson that makeLesson writes
     // into the empty folder given (it says what failed, or nothing), with a sound server of
     // the session's own.
-    explicit PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program = {});
+    explicit PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program = {},
+                       const QStringList &environment = {});
 
     QString file(const QString &relative) const;
     QString settingsFile() const { return file(QStringLiteral("TAVUK.INI")); }
@@ -170,7 +172,7 @@ public:
     QRect area;
 
 private:
-    void startProgram(const QString &program);
+    void startProgram(const QString &program, const QStringList &environment = {});
 
     XSession::PlayerReport lastSound_;
 };

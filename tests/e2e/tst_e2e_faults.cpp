@@ -1,7 +1,7 @@
 // Faults that strike while the primer runs, in the real program on the sample lesson: the
 // word table taken away or replaced by garbage, media files removed or cut short between
 // two presentations, no audio device at all, and a settings file that cannot be written
-// at close.
+// at close; and the error boxes of such faults in the user's language.
 #include "XSession.h"
 
 #include <QtTest>
@@ -78,6 +78,23 @@ private:
     bool set_ = false;
 };
 
+// The caption and text of an error box, as its Ctrl+C copies them; empty when nothing came.
+// The clipboard is emptied first, so that an earlier copy is not taken for the box's.
+QString copiedText(XSession &x, const QString &box)
+{
+    x.run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
+                                    QStringLiteral("/dev/null")});
+    if (!x.activate(box) || !x.key(QStringLiteral("ctrl+c")))
+        return {};
+    QString text;
+    for (QDeadlineTimer deadline(5000); text.isEmpty() && !deadline.hasExpired();)
+        if ((text = x.clipboard()).isEmpty())
+            QTest::qWait(50);
+    return text;
+}
+
+const QByteArray notADatabase = QByteArray("SQLite format 3\0 this is not a word table\n", 42).repeated(200);
+
 } // namespace
 
 class TestE2EFaults : public QObject
@@ -89,7 +106,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("replacement");
         QTest::newRow("removed") << QByteArray();
-        QTest::newRow("garbage") << QByteArray("SQLite format 3\0 this is not a word table\n", 42).repeated(200);
+        QTest::newRow("garbage") << notADatabase;
     }
     void wordTableGoneThenBack()
     {
@@ -238,6 +255,80 @@ private slots:
         QCOMPARE(readFile(primer.settingsFile()), before);
         const QStringList left = QDir(primer.lesson.path()).entryList({QStringLiteral("*ini*")}, QDir::Files | QDir::Hidden);
         QVERIFY2(left == QStringList{QStringLiteral("TAVUK.INI")}, qPrintable(left.join(u' ')));
+    }
+
+    // Finnish where the user's language of messages is Finnish, whether or not the machine
+    // has that locale made; the program's English texts as they stand under any other.
+    void errorBoxesInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expected"); // the caption, then the text on the next line
+
+        const QStringList finnish{QStringLiteral("LANG=fi_FI.UTF-8")};
+        const QStringList plain{QStringLiteral("LANG=C")};
+        const QString finnishStart = QStringLiteral("Sovellusvirhe\nPoikkeus EDBEngineError moduulissa tavukki: "
+                                                    "tavuk.sqlite: tiedosto ei ole tietokanta.");
+        const QString englishStart = QStringLiteral("Application Error\nException EDBEngineError in module tavukki: "
+                                                    "tavuk.sqlite: file is not a database.");
+        const QString finnishClose = QStringLiteral("Tavukki\nTiedostoon .\\TAVUK.INI ei voi kirjoittaa.");
+        const QString englishClose = QStringLiteral("Tavukki\nUnable to write to .\\TAVUK.INI.");
+        QTest::newRow("Finnish, table at start-up") << finnish << "start-up" << finnishStart;
+        QTest::newRow("C, table at start-up") << plain << "start-up" << englishStart;
+        QTest::newRow("Finnish, table at a key") << finnish << "key" << QStringLiteral("Tavukki\ntavuk.sqlite: tiedosto ei ole tietokanta.");
+        QTest::newRow("C, table at a key") << plain << "key" << QStringLiteral("Tavukki\ntavuk.sqlite: file is not a database.");
+        QTest::newRow("Finnish, settings at close") << finnish << "close" << finnishClose;
+        QTest::newRow("C, settings at close") << plain << "close" << englishClose;
+        QTest::newRow("Finnish messages, C otherwise")
+            << QStringList{QStringLiteral("LANG=C"), QStringLiteral("LC_MESSAGES=fi_FI.UTF-8")} << "close" << finnishClose;
+        QTest::newRow("Finnish desktop language over English")
+            << QStringList{QStringLiteral("LANG=en_GB.UTF-8"), QStringLiteral("LANGUAGE=fi:en")} << "start-up" << finnishStart;
+        QTest::newRow("LC_ALL=C over a Finnish LANG")
+            << QStringList{QStringLiteral("LANG=fi_FI.UTF-8"), QStringLiteral("LC_ALL=C")} << "close" << englishClose;
+        QTest::newRow("Swedish") << QStringList{QStringLiteral("LANG=sv_SE.UTF-8")} << "start-up" << englishStart;
+    }
+    void errorBoxesInTheUsersLanguage()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, fault);
+        QFETCH(QString, expected);
+        const QString caption = expected.section(u'\n', 0, 0);
+
+        if (fault == u"start-up") {
+            QTemporaryDir lesson;
+            QVERIFY(writeFile(QDir(lesson.path()).filePath(QStringLiteral("tavuk.sqlite")), notADatabase));
+            XSession x;
+            QVERIFY2(x.ok(), qPrintable(x.error()));
+            QVERIFY(x.start(QStringLiteral(TAVUKKI_BINARY), lesson.path(), {}, environment));
+            const QString box = x.waitForWindow(caption, 15000);
+            QVERIFY2(!box.isEmpty(), qPrintable(x.errors()));
+            QCOMPARE(copiedText(x, box), expected);
+            QVERIFY(x.key(QStringLiteral("Return")));
+            QCOMPARE(x.waitForExit(), 1);
+            // The line on the standard error is the box's text.
+            QVERIFY2(x.errors().contains(expected.section(u'\n', 1) + u'\n'), qPrintable(x.errors()));
+            return;
+        }
+
+        // A settings file of its own, for the close to fail on.
+        PrimerRun primer("[Options 1]\r\nFont=90\r\n", environment);
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        std::unique_ptr<Immutable> locked;
+        if (fault == u"key") {
+            QVERIFY(primer.waitForSound(primer.rowShown().aani));
+            QVERIFY(writeFile(primer.file(QStringLiteral("tavuk.sqlite")), notADatabase));
+            QVERIFY(primer.x.key(QStringLiteral("a")));
+        } else {
+            locked = std::make_unique<Immutable>(primer.settingsFile());
+            if (!locked->ok())
+                QSKIP("the file system here cannot make a file immutable (chattr +i)");
+            QVERIFY(primer.x.close(primer.window, caption));
+        }
+        const QString box = errorBox(primer.x, 5000);
+        QVERIFY2(!box.isEmpty(), "no error box");
+        QCOMPARE(copiedText(primer.x, box), expected);
+        QVERIFY(primer.x.key(QStringLiteral("Return")));
+        QVERIFY(primer.x.waitForNoWindow(caption));
     }
 };
 

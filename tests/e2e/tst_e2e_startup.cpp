@@ -166,6 +166,40 @@ private slots:
         QVERIFY(readAll(primer.settingsFile()).contains("[Options 1]\r\n"));
     }
 
+    // With a sound server, as on a desktop, a start, a word with its video and sound, and a
+    // close print nothing but the players' and fields' reports the harness turns on: a line
+    // on the standard error is a fault to look into.
+    void quietWhileAllIsWell()
+    {
+        QTemporaryDir runtime;
+        PrimerRun primer(
+            [](const QString &folder) {
+                if (!copyFolder(sampleLessonFolder(), folder))
+                    return QStringLiteral("could not copy the sample lesson");
+                wordfile::exec(QDir(folder).filePath(QStringLiteral("tavuk.sqlite")),
+                               QStringLiteral("update tavuk set Kuva = 'auto.avi' where Kirjain = 'A'"), 10000);
+                return QString();
+            },
+            {},
+            {QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path(),
+             QStringLiteral("QT_MESSAGE_PATTERN=%{if-category}%{category}: %{endif}%{message}")});
+        QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
+        QVERIFY(primer.waitForSound(primer.rowShown().aani));
+        QVERIFY(primer.x.key(QStringLiteral("a")));
+        XSession::PlayerReport video;
+        while ((video = primer.x.nextReport(QStringLiteral("MediaPlayerAvi"))).what == u"plays") {
+        }
+        QCOMPARE(video.what, QStringLiteral("ends"));
+        QVERIFY(primer.x.close(primer.window));
+        QCOMPARE(primer.x.waitForExit(), 0);
+
+        QStringList others;
+        for (const QString &line : primer.x.errors().split(u'\n', Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("tavukki.")))
+                others << line;
+        QVERIFY2(others.isEmpty(), qPrintable(others.join(u'\n')));
+    }
+
     void badTableEndsWithTheErrorBox()
     {
         QTemporaryDir lesson;

@@ -1,6 +1,6 @@
 // The word-table tool on real files in a temporary folder: the CSV reader and writer,
-// import of what spreadsheets save (commas or semicolons, UTF-8 or Windows-1252, CRLF)
-// with its refusals and their line numbers, export back to the same CSV, and the check
+// import of what spreadsheets save (commas or semicolons, UTF-8 or Windows-1252, CRLF,
+// empty rows) with its refusals and their line numbers, export back to the same CSV, and the check
 // of a lesson folder with its files present, missing, or present in another letter case;
 // then the command line's exit codes and its language.
 #include "TestMain.h"
@@ -78,6 +78,8 @@ private slots:
 
     void importThenExportGivesSameCsv();
     void importTakesColumnsByName();
+    void importSkipsEmptyRows_data();
+    void importSkipsEmptyRows();
     void importRefusesBadRows_data();
     void importRefusesBadRows();
     void importListsEveryBadRow();
@@ -361,6 +363,47 @@ void TestWordTool::importTakesColumnsByName()
     QCOMPARE(list.extra(list.rows.front(), "other"), QString());
 }
 
+// A row with no value in any field is no word: a spreadsheet saves such rows after the last
+// one used, or where a row was cleared. Spaces alone are no value either, as every value is
+// read without the spaces around it.
+void TestWordTool::importSkipsEmptyRows_data()
+{
+    QTest::addColumn<QByteArray>("csvText");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("skipped");
+
+    const QByteArray good = "K,1,kala,kala,kala\n";
+    const QByteArray other = "T,1,talo,talo,talo\n";
+    QTest::newRow("LibreOffice's trailing rows")
+        << QByteArray("Kirjain;Nro;Sana;Kuva;Ääni\r\nK;1;kala;kala;kala\r\nT;1;talo;talo;talo\r\n;;;;\r\n;;;;\r\n;;;;\r\n")
+        << QStringList{"kala", "talo"} << 3;
+    QTest::newRow("an empty row in the middle") << header + good + ",,,,\n" + other << QStringList{"kala", "talo"} << 1;
+    QTest::newRow("empty lines anywhere") << "\n" + header + good + "\n\r\n" + other + "\n" << QStringList{"kala", "talo"} << 4;
+    QTest::newRow("a row of spaces") << header + good + " , ,  ,\t, \n" + other << QStringList{"kala", "talo"} << 1;
+    QTest::newRow("a line of spaces") << header + good + "   \n" << QStringList{"kala"} << 1;
+    QTest::newRow("quoted empty values") << header + good + "\"\",\"\",,\" \",\n" << QStringList{"kala"} << 1;
+    QTest::newRow("fewer separators than columns") << header + good + ",,\n" << QStringList{"kala"} << 1;
+    QTest::newRow("nothing but empty rows") << header + ",,,,\n,,,,\n" << QStringList{} << 2;
+    QTest::newRow("none") << header + good << QStringList{"kala"} << 0;
+}
+
+void TestWordTool::importSkipsEmptyRows()
+{
+    QFETCH(QByteArray, csvText);
+    QFETCH(QStringList, words);
+    QFETCH(int, skipped);
+
+    put(temp->filePath("in.csv"), csvText);
+    const QString db = temp->filePath("tavuk.sqlite");
+    int emptyRows = -1;
+    QCOMPARE(wordtool::importCsv(temp->filePath("in.csv"), db, wordtool::Existing::Refuse, &emptyRows), words.size());
+    QCOMPARE(emptyRows, skipped);
+    QStringList imported;
+    for (const QStringList &row : wordfile::select(db, QStringLiteral("select Sana from tavuk order by rowid")))
+        imported << row[0];
+    QCOMPARE(imported, words);
+}
+
 void TestWordTool::importRefusesBadRows_data()
 {
     QTest::addColumn<QByteArray>("csvText");
@@ -370,6 +413,7 @@ void TestWordTool::importRefusesBadRows_data()
     const QByteArray good = "K,1,kala,kala,kala\n";
     QTest::newRow("letter too long") << header + good + "ABCD,1,talo,talo,talo\n" << "line 3" << "ABCD";
     QTest::newRow("letter empty") << header + good + ",1,talo,talo,talo\n" << "line 3" << "empty";
+    QTest::newRow("letter empty, the rest spaces but one") << header + ",,,,\n , ,talo, , \n" << "line 3" << "empty";
     QTest::newRow("letter in small letters") << header + "k,1,kala,kala,kala\n" << "line 2" << "capitals";
     QTest::newRow("word 21 characters") << header + good + good + "S,1,sanasanasanasanasana1,s,s\n" << "line 4"
                                         << "21 characters";
@@ -548,6 +592,8 @@ void TestWordTool::commandLine_data()
         << "3 words";
     QTest::newRow("export") << QStringList{"export", "@lesson/tavuk.sqlite", "@out.csv"} << QString() << english << 0
                             << "3 words";
+    QTest::newRow("import counts empty rows") << QStringList{"import", "@spreadsheet.csv", "@new.sqlite"} << QString()
+                                              << english << 0 << "\n3 empty rows were skipped.\n";
     QTest::newRow("export with semicolons") << QStringList{"export", "--semicolon", "@lesson/tavuk.sqlite", "@out.csv"}
                                             << QString() << english << 0 << "3 words";
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << QString() << english << 2 << "--help";
@@ -558,6 +604,8 @@ void TestWordTool::commandLine_data()
                                            << "Rivi 1 (T, \"talo\"): ääni wav/talo.wav puuttuu";
     QTest::newRow("Finnish refusal") << QStringList{"import", "@lesson.csv", "@lesson/tavuk.sqlite"} << QString()
                                      << finnish << 1 << "on jo sanataulu";
+    QTest::newRow("Finnish count of empty rows") << QStringList{"import", "@spreadsheet.csv", "@new.sqlite"}
+                                                 << QString() << finnish << 0 << "\n3 tyhjää riviä ohitettiin.\n";
     QTest::newRow("Finnish wrong command line") << QStringList{"check"} << QString() << finnish << 2
                                                 << "Väärä komentorivi";
     QTest::newRow("Swedish falls back to English") << QStringList{"check", "@lesson"} << QString() << "sv_SE.UTF-8" << 0
@@ -573,6 +621,9 @@ void TestWordTool::commandLine()
     QFETCH(QString, output);
 
     makeLesson();
+    // As LibreOffice saves a sheet: rows of separators after the last one used.
+    put(temp->filePath("spreadsheet.csv"), "Kirjain;Nro;Sana;Kuva;Ääni\r\nK;1;kala;kala;kala\r\n;;;;\r\n"
+                                           "T;1;talo;talo;talo\r\n;;;;\r\n;;;;\r\n");
     if (!removed.isEmpty())
         QVERIFY(QFile::remove(lesson + u'/' + removed));
     for (QString &argument : arguments)

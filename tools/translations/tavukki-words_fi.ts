@@ -158,6 +158,30 @@
 <context>
     <name>WordsMain</name>
     <message>
+        <source>Wrong command line; see tavukki-words --help</source>
+        <translation>Väärä komentorivi; katso tavukki-words --help</translation>
+    </message>
+    <message>
+        <source>Imported %1 words into %2</source>
+        <translation>Tuotiin %1 sanaa tiedostoon %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 words to %2</source>
+        <translation>Vietiin %1 sanaa tiedostoon %2</translation>
+    </message>
+    <message>
+        <source>Every picture, sound and cue of the lesson in %1 is there.</source>
+        <translation>Kansion %1 oppitunnin kaikki kuvat, äänet ja vihjeäänet ovat paikallaan.</translation>
+    </message>
+    <message>
+        <source>1 file is missing.</source>
+        <translation>1 tiedosto puuttuu.</translation>
+    </message>
+    <message>
+        <source>%1 files are missing.</source>
+        <translation>%1 tiedostoa puuttuu.</translation>
+    </message>
+    <message>
         <source>Usage:
   tavukki-words import [--replace] CSV DB
   tavukki-words export [--semicolon] DB CSV
@@ -172,6 +196,8 @@ import [--replace] CSV DB
     any order; other columns are ignored. Fields are separated by commas or by semicolons,
     as the first row shows. The file may be &quot;CSV UTF-8&quot; (with or without a byte order
     mark) or plain &quot;CSV&quot; in Windows-1252, with CRLF or LF line ends.
+    A row with no value in any field (such as the &quot;;;;;&quot; rows a spreadsheet saves after
+    the last row used) is skipped, as is an empty line; the skipped rows are counted.
     A row is refused, with its line number, when its letter (Kirjain) is empty, not in
     capitals or longer than 3 characters, its level (Nro) is not a number, its word
     (Sana), picture (Kuva) or sound (Ääni) name is longer than 20 characters, or it has
@@ -209,6 +235,9 @@ import [--replace] CSV DB
     pilkuilla tai puolipisteillä, kuten ensimmäinen rivi näyttää. Tiedosto voi olla
     &quot;CSV UTF-8&quot; (tavujärjestysmerkin kanssa tai ilman) tai tavallinen &quot;CSV&quot;
     Windows-1252-merkistössä, rivinvaihdot CRLF tai LF.
+    Rivi, jonka jokainen kenttä on tyhjä (kuten ne &quot;;;;;&quot;-rivit, jotka laskentataulukko
+    tallentaa viimeisen käytetyn rivin jälkeen), ohitetaan, samoin tyhjä rivi; ohitetut
+    rivit lasketaan.
     Rivi hylätään rivinumeroineen, kun sen kirjain (Kirjain) on tyhjä, ei ole isoilla
     kirjaimilla tai on yli 3 merkkiä pitkä, sen taso (Nro) ei ole luku, sen sana (Sana),
     kuvan nimi (Kuva) tai äänen nimi (Ääni) on yli 20 merkkiä pitkä, tai siinä on eri
@@ -235,28 +264,12 @@ epäonnistui (viesti kertoo syyn); 2, kun komentorivi on väärin.
 </translation>
     </message>
     <message>
-        <source>Wrong command line; see tavukki-words --help</source>
-        <translation>Väärä komentorivi; katso tavukki-words --help</translation>
+        <source>1 empty row was skipped.</source>
+        <translation>1 tyhjä rivi ohitettiin.</translation>
     </message>
     <message>
-        <source>Imported %1 words into %2</source>
-        <translation>Tuotiin %1 sanaa tiedostoon %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 words to %2</source>
-        <translation>Vietiin %1 sanaa tiedostoon %2</translation>
-    </message>
-    <message>
-        <source>Every picture, sound and cue of the lesson in %1 is there.</source>
-        <translation>Kansion %1 oppitunnin kaikki kuvat, äänet ja vihjeäänet ovat paikallaan.</translation>
-    </message>
-    <message>
-        <source>1 file is missing.</source>
-        <translation>1 tiedosto puuttuu.</translation>
-    </message>
-    <message>
-        <source>%1 files are missing.</source>
-        <translation>%1 tiedostoa puuttuu.</translation>
+        <source>%1 empty rows were skipped.</source>
+        <translation>%1 tyhjää riviä ohitettiin.</translation>
     </message>
 </context>
 </TS>
