@@ -5,20 +5,23 @@
 #include "platform/MediaPlayer.h"
 
 #include <memory>
+#include <utility>
 
 int main(int argc, char **argv)
 {
     selectMediaBackend();
     Application app(argc, argv);
+    TFormTavukki::Options options;
+    // The launcher's full-screen mode; without it the window is maximised.
+    options.shownAs = qgetenv("TAVUKKI_KOKO_NAYTTO") == "1" ? Qt::WindowFullScreen : Qt::WindowMaximized;
     std::unique_ptr<TFormTavukki> form;
     try {
-        form = std::make_unique<TFormTavukki>();
+        form = std::make_unique<TFormTavukki>(std::move(options));
     } catch (const std::exception &error) {
         app.showStartupError(error);
         return 1;
     }
     app.closeOnTerminationSignals(form.get());
-    form->showMaximized();
     app.exec();
     return 0;
 }
