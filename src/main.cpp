@@ -14,6 +14,9 @@ int main(int argc, char **argv)
     TFormTavukki::Options options;
     // The launcher's full-screen mode; without it the window is maximised.
     options.shownAs = qgetenv("TAVUKKI_KOKO_NAYTTO") == "1" ? Qt::WindowFullScreen : Qt::WindowMaximized;
+    // The window shows before it has finished loading: a signal from then on waits, and
+    // closes the window normally once the message loop runs.
+    app.closeOnTerminationSignals(nullptr);
     std::unique_ptr<TFormTavukki> form;
     try {
         form = std::make_unique<TFormTavukki>(std::move(options));

@@ -58,7 +58,9 @@ void Form::showSettled(Qt::WindowState state)
     show();
     const auto wait = [](QDeadlineTimer deadline, const auto &done) {
         while (!done() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            // Input and a termination signal's notice wait for the message loop: the window
+            // is not whole yet.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
             QThread::msleep(2);
         }
     };

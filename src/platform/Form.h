@@ -34,7 +34,8 @@ public:
 
     // Shows the window in the state given and waits, a bounded time, until the window
     // system has given it the size of that state, so that what is fitted to a control
-    // next fits the window the user sees. Input that comes meanwhile waits its turn.
+    // next fits the window the user sees. Input and socket notices that come meanwhile
+    // wait their turn.
     void showSettled(Qt::WindowState state);
     // F11: full screen, and back to maximised.
     void toggleFullScreen();

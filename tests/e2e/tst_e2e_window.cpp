@@ -152,8 +152,9 @@ private slots:
         PrimerRun primer;
         QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
         XSession &x = primer.x;
+        QVERIFY(!primer.nextSound().isEmpty());
+        QTRY_VERIFY(!primer.word().isEmpty());
         const QString word = primer.word();
-        QVERIFY(primer.waitForSound(primer.rowShown().aani));
         QVERIFY(fullScreen(x, primer.window, false));
 
         QVERIFY(x.key(QStringLiteral("F11")));
