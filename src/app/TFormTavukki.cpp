@@ -159,9 +159,9 @@ void TFormTavukki::buildWindow()
 {
     setObjectName(QStringLiteral("FormTavukki"));
     setWindowTitle(QStringLiteral("Win Tavukki"));
-    // No system menu and no minimise or maximise box, asked of the window manager in both
-    // its decoration and its function hints; the frame, the caption and the close function
-    // stay, for a parent's alt+F4.
+    // No minimise or maximise box, asked of the window manager in both its decoration and
+    // its function hints; the frame, the caption and the close function stay, for a
+    // parent's alt+F4 (Qt asks for the window menu along with the close function).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     resize(scaled(800), scaled(600));
