@@ -5,20 +5,26 @@
 #include "platform/MediaPlayer.h"
 
 #include <memory>
+#include <utility>
 
 int main(int argc, char **argv)
 {
     selectMediaBackend();
     Application app(argc, argv);
+    TFormTavukki::Options options;
+    // The launcher's full-screen mode; without it the window is maximised.
+    options.shownAs = qgetenv("TAVUKKI_KOKO_NAYTTO") == "1" ? Qt::WindowFullScreen : Qt::WindowMaximized;
+    // The window shows before it has finished loading: a signal from then on waits, and
+    // closes the window normally once the message loop runs.
+    app.closeOnTerminationSignals(nullptr);
     std::unique_ptr<TFormTavukki> form;
     try {
-        form = std::make_unique<TFormTavukki>();
+        form = std::make_unique<TFormTavukki>(std::move(options));
     } catch (const std::exception &error) {
         app.showStartupError(error);
         return 1;
     }
     app.closeOnTerminationSignals(form.get());
-    form->showMaximized();
     app.exec();
     return 0;
 }

@@ -535,8 +535,7 @@ int runStart(const std::string &program, const std::string &dir, Rgb colour, int
             const auto at = Clock::now();
             if (!client)
                 client = screen.findWindow(pid, &window);
-            // The first picture is fitted before the window is maximised, so it fills only
-            // part of the panel.
+            // The picture keeps its aspect, so it fills only part of the panel.
             if (client && damaged && screen.share(regionsOf(*client).panel, colour, 4) > 0.2)
                 shown = msSince(start, at);
             else if (!damaged)

@@ -84,6 +84,8 @@ TFormTavukki::TFormTavukki(Options options)
         build();
         wire();
         setTabOrders();
+        if (options.shownAs)
+            showSettled(*options.shownAs);
         loaded();
     } catch (...) {
         FormTavukki = nullptr;
@@ -162,9 +164,10 @@ void TFormTavukki::buildWindow()
 {
     setObjectName(QStringLiteral("FormTavukki"));
     setWindowTitle(QStringLiteral("Win Tavukki"));
-    // No system menu and no minimise or maximise box; the window manager's frame and
-    // caption stay.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No minimise or maximise box, asked of the window manager in both its decoration and
+    // its function hints; the frame, the caption and the close function stay, for a
+    // parent's alt+F4 (Qt asks for the window menu along with the close function).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     resize(scaled(800), scaled(600));
     if (QScreen *screen = this->screen())

@@ -46,6 +46,9 @@ public:
         SyncQueue::Sync iniSync = {};
         // A disc image the CD bar opens in place of the default drive; only tests give one.
         QString cdImage = {};
+        // How the window shows before its first row is presented, so that the first
+        // picture is fitted to the panel as it shows; nothing leaves the window hidden.
+        std::optional<Qt::WindowState> shownAs = {};
     };
 
     // app/TFormTavukki.cpp: the window built from its design values, wired and loaded.

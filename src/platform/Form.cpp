@@ -6,16 +6,23 @@
 #include "platform/Panel.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QThread>
+#include <QWindow>
 #include <utility>
 
 namespace {
 constexpr auto popupProperty = "tavukkiPopupMenu";
+// How long the window manager may take to map the window, and then to give it its size:
+// a desktop without one maps the window as it is and never resizes it.
+constexpr int mapLimitMs = 3000;
+constexpr int sizeLimitMs = 300;
 }
 
 Form::Form(QWidget *parent) : QWidget(parent), aligner_(new Aligner(this))
@@ -42,6 +49,32 @@ QMenu *Form::popupMenuOf(const QWidget *control)
 void Form::AlignControls()
 {
     aligner_->AlignControls();
+}
+
+void Form::showSettled(Qt::WindowState state)
+{
+    const QSize asBuilt = size();
+    setWindowState(state);
+    show();
+    const auto wait = [](QDeadlineTimer deadline, const auto &done) {
+        while (!done() && !deadline.hasExpired()) {
+            // Input and a termination signal's notice wait for the message loop: the window
+            // is not whole yet.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+            QThread::msleep(2);
+        }
+    };
+    wait(QDeadlineTimer(mapLimitMs), [this] { return windowHandle() && windowHandle()->isExposed(); });
+    wait(QDeadlineTimer(sizeLimitMs), [&] { return size() != asBuilt; });
+}
+
+void Form::toggleFullScreen()
+{
+    const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowFullScreen)
+        setWindowState((state & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+    else
+        setWindowState(state | Qt::WindowFullScreen);
 }
 
 int Form::keyChar(const QKeyEvent *event)
@@ -80,6 +113,13 @@ bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
     QWidget *focus = focusWidget();
     if (focus ? receiver != focus : receiver != this)
         return false;
+
+    // The window's own key, whatever has the focus; no control or lesson sees it.
+    if (event->key() == Qt::Key_F11) {
+        if (!event->isAutoRepeat())
+            toggleFullScreen();
+        return true;
+    }
 
     // Enter presses the button that has the focus, else the default button while it can
     // take the focus; either way the key goes no further.

@@ -32,6 +32,14 @@ public:
 
     void AlignControls();
 
+    // Shows the window in the state given and waits, a bounded time, until the window
+    // system has given it the size of that state, so that what is fitted to a control
+    // next fits the window the user sees. Input and socket notices that come meanwhile
+    // wait their turn.
+    void showSettled(Qt::WindowState state);
+    // F11: full screen, and back to maximised.
+    void toggleFullScreen();
+
     // The character a key event stands for as a lesson key: its Windows-1252 code, or -1
     // for a key with no such code, for Delete, and for a key pressed with Alt or Ctrl.
     static int keyChar(const QKeyEvent *event);

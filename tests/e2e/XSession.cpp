@@ -97,7 +97,7 @@ int keymapChanges(Display *x, int xkbEvent)
 
 } // namespace
 
-XSession::XSession()
+XSession::XSession(QSize screen) : screen_(screen)
 {
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -111,7 +111,7 @@ XSession::XSession()
         ::dup2(fd, 3);
     });
     xvfb_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
                                          QStringLiteral("tcp")});
     ::close(fds[1]);
     if (!xvfb_->waitForStarted(10000)) {
@@ -654,7 +654,8 @@ PrimerRun::PrimerRun(const QByteArray &settings, const QStringList &environment)
 }
 
 PrimerRun::PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program,
-                     const QStringList &environment)
+                     const QStringList &environment, QSize screen)
+    : x(screen)
 {
     failure = makeLesson(lesson.path());
     if (!failure.isEmpty())

@@ -34,7 +34,8 @@ struct _XDisplay;
 class XSession
 {
 public:
-    XSession();
+    // A screen of the size given, 1280 x 800 unless told.
+    explicit XSession(QSize screen = {1280, 800});
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
@@ -46,7 +47,7 @@ public:
     bool startSoundServer();
     QString error() const { return error_; }
     QString display() const { return display_; }
-    QSize screenSize() const { return {1280, 800}; }
+    QSize screenSize() const { return screen_; }
 
     // Starts the program in the folder, with the arguments and any "NAME=value" added to
     // the environment; it runs until closed or the session ends.
@@ -106,6 +107,7 @@ private:
     void readErrors(int msecs);
     QImage grab();
 
+    QSize screen_;
     std::unique_ptr<QProcess> xvfb_, wm_, program_;
     std::unique_ptr<SoundServer> sound_;
     QString display_, error_;
@@ -142,9 +144,9 @@ public:
     explicit PrimerRun(const QByteArray &settings = {}, const QStringList &environment = {});
     // The program (the build's, unless another is named) on a lesson that makeLesson writes
     // into the empty folder given (it says what failed, or nothing), with a sound server of
-    // the session's own.
+    // the session's own, on a screen of the size given.
     explicit PrimerRun(const std::function<QString(const QString &folder)> &makeLesson, const QString &program = {},
-                       const QStringList &environment = {});
+                       const QStringList &environment = {}, QSize screen = {1280, 800});
 
     QString file(const QString &relative) const;
     QString settingsFile() const { return file(QStringLiteral("TAVUK.INI")); }

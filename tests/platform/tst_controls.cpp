@@ -1,6 +1,6 @@
 // The toolkit controls the window is built from: the masked edit's text with its blanks,
 // the notebook's change and exit reports, colour inheritance, and the grid that follows
-// the word query without searching on typed keys.
+// the word query without searching on typed keys, and the window's own full-screen key.
 #include "LessonFixture.h"
 #include "TestMain.h"
 #include "words/WordTable.h"
@@ -37,6 +37,19 @@ struct LetterGrid
     Query query;
     DataSource source;
     DBGrid grid{nullptr};
+};
+
+// Counts the events of one type that reach the object it filters.
+struct EventCounter : QObject
+{
+    explicit EventCounter(QEvent::Type type) : type(type) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == type;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
 };
 
 } // namespace
@@ -213,6 +226,41 @@ private slots:
         QTest::keyClick(target, Qt::Key_Return);
         QCOMPARE(seen, clicked);
         QCOMPARE(presses, keyPresses);
+    }
+
+    // F11 is the window's own: full screen and back to maximised, whatever has the focus,
+    // and neither the focused control nor the lesson's key handling sees it.
+    void f11TogglesFullScreen_data()
+    {
+        QTest::addColumn<bool>("editFocused");
+        QTest::addColumn<bool>("keyPreview");
+        QTest::newRow("the window focused") << false << true;
+        QTest::newRow("an edit focused, preview on") << true << true;
+        QTest::newRow("an edit focused, preview off") << true << false;
+    }
+    void f11TogglesFullScreen()
+    {
+        QFETCH(bool, editFocused);
+        QFETCH(bool, keyPreview);
+        Form form;
+        QLineEdit edit(&form);
+        form.setKeyPreview(keyPreview);
+        form.showMaximized();
+        QWidget *target = editFocused ? static_cast<QWidget *>(&edit) : &form;
+        if (editFocused)
+            edit.setFocus();
+        int lessonKeys = 0;
+        connect(&form, &Form::KeyPress, this, [&](char &) { ++lessonKeys; });
+        EventCounter counter(QEvent::KeyPress);
+        edit.installEventFilter(&counter);
+
+        QTest::keyClick(target, Qt::Key_F11);
+        QVERIFY(form.windowState() & Qt::WindowFullScreen);
+        QTest::keyClick(target, Qt::Key_F11);
+        QCOMPARE(form.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized), Qt::WindowMaximized);
+        QCOMPARE(lessonKeys, 0);
+        QCOMPARE(counter.count, 0);
+        QCOMPARE(edit.text(), QString());
     }
 
     void gridFollowsTheQuery()
