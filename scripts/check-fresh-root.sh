@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's test command on a fresh Debian 12, in a chroot, as root:
 #   bash scripts/check-fresh-root.sh ROOT [REVISION]
-# ROOT is made once (debootstrap minbase, then git alone) and is never changed after that:
+# ROOT is made once (debootstrap minbase, then git and FRESH_BASE_PACKAGES) and is never changed after that:
 # each run works in an overlay on it, so every run starts from the same fresh system and
 # installs its packages itself. The overlay's changes stay in ROOT.run/ until the next run
 # (the build and its logs, to look at); downloaded .deb files are kept in ROOT.cache/.
@@ -9,6 +9,8 @@
 # there. Everything mounted is unmounted on the way out, even on failure.
 #   FRESH_MIRROR   the Debian mirror for the new root (default: http://deb.debian.org/debian)
 #   FRESH_COMMAND  what to run in the clone (default: bash scripts/test.sh)
+#   FRESH_BASE_PACKAGES  more packages for a new ROOT, with git (say, pipewire-audio: a
+#                  desktop's sound server, which the project's scripts must leave in place)
 set -euo pipefail
 [ "$(id -u)" -eq 0 ] || { echo "run as root (debootstrap, mount, chroot)" >&2; exit 1; }
 [ $# -ge 1 ] || { echo "usage: $0 ROOT [REVISION]" >&2; exit 2; }
@@ -65,7 +67,8 @@ if [ ! -x "$root/usr/bin/git" ]; then
   mountAt -t proc proc "$root/proc"
   mountAt --bind /dev "$root/dev"
   inRoot "$root" apt-get update
-  inRoot "$root" apt-get install -y --no-install-recommends --no-remove git
+  # shellcheck disable=SC2086 # a list of package names
+  inRoot "$root" apt-get install -y --no-install-recommends --no-remove git ${FRESH_BASE_PACKAGES:-}
   inRoot "$root" apt-get clean
   cleanup
 fi

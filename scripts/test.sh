@@ -16,7 +16,7 @@ jobs=$(nproc)
 # Most tests wait on sounds playing in real time, so more of them run at once than cores.
 testJobs=$((jobs * 2))
 
-bash "$repo/scripts/setup.sh"
+bash "$repo/scripts/setup.sh" test
 cmake -S "$repo" -B "$build" -DTAVUKKI_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 
