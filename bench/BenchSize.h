@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks' two sizes: the full one for a run by hand, and a tiny one (with
 // TAVUKKI_BENCH_TINY set) that the test command runs so that every case keeps working.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the paths a key press takes and of what a lesson costs to start: the lesson
 // query on large word tables, a key turned into a shown word, start-up, a large photo shown,
 // and the picture cache and the fit, and the sample's videos against its pictures on a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the picture loader. The metafile reader's drawing budget: each file of the
 // drawing-work test, drawn or refused, against the unit the budget is counted in, plain
 // fills of as many pixels on a canvas of the same size, in the same run. The budget weighs

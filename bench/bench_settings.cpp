@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the settings routines on a 10 MB settings file: the start-up's reads and
 // the close's writes, each against a floor run in the same process on the same file (one
 // QFile::readAll for the reads, one QSaveFile write for the writes); one settings read of a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of wave decoding: the sample lesson's word sounds and one long sound, each
 // decoded from memory and from the file (as the media player's Open does), against a floor run in the same process on the
 // same files (reading their bytes and nothing more). Then the media player's Open of

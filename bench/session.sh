@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a benchmark's script shares, sourced by it: a work folder of its own, and the display
 # and the sound of the run, for that run only.
 

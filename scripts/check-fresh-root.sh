@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the README's test command on a fresh Debian 12, in a chroot, as root:
 #   bash scripts/check-fresh-root.sh ROOT [REVISION]
 # ROOT is made once (debootstrap minbase, then git and FRESH_BASE_PACKAGES) and is never changed after that:

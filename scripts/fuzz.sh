@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang in build-fuzz and runs each for a bounded time on a
 # copy of its seed corpus, so that the run never writes into the repository. A finding
 # stops with the input that shows it; keep that input as a seed once the fault is fixed.

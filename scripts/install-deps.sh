@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the primer needs, in one of two sets:
 #   bash scripts/install-deps.sh run    to build and run the primer, its word tool and its
 #                                       lesson maker, and to make the sample lesson

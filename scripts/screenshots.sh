@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshots of browse mode and quiz mode: the built primer on a copy
 # of the build's sample lesson, in Xvfb with openbox, driven with xdotool and shot with
 # ImageMagick. Usage: scripts/screenshots.sh [OUTDIR [WIDTHxHEIGHT [README_WIDTH]]]

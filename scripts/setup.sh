@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the primer needs, builds it, and makes the sample lesson in lesson/.
 # The lesson is made again only when its word list or its generator has changed.
 #   bash scripts/setup.sh [run]   the packages to build and run it; a new build leaves

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, then runs every test: the end-to-end tests on the program as it is
 # built for use; every test (unit, widget and end-to-end) on a build with
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; and each fuzz target for

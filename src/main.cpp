@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and end: builds the main window, runs the message loop until it closes. An
 // error while the window is built ends the program with an error box and exit code 1.
 #include "app/TFormTavukki.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CD images for tests, made on the spot: a CUE sheet and its BIN file of raw 16-bit stereo
 // 44.1 kHz sectors, each frame telling its own place on the disc, so that what reaches
 // the output shows where on the disc it came from. The output that hears it is a clocked

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes a header of a layer above its own, in either form of
 # include: the platform knows no program folder, its data part not its toolkit part; the
 # word table nothing above the platform's data part; the media routines no window, lesson

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Catches the application's error boxes for a test instead of showing them: from the call
 // on, each box goes into the list given, which is emptied first and must outlive the catch.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks for the constructor and the void helpers of a test fixture. QVERIFY there only
 // returns from the helper, and the test goes on with a fixture that is not there. These
 // report the failure where the check stands, as QVERIFY does, then throw: the test ends,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lesson files made to do harm, kept to a few bytes each where the harm allows: wave
 // headers that declare absurd sizes, pictures that declare huge sizes, name other files or
 // ask for seconds of drawing. Shared by the loaders' tests, the window's end-to-end test

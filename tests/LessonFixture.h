@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lesson folder for a test: a temporary working folder holding a word table made from
 // the rows given, and any media files the test asks for. The working folder is put back
 // when the fixture goes. Whatever fails while making it throws std::runtime_error, which

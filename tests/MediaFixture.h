@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Media files for tests, made on the spot: a tone as a WAV file of any length and encoding,
 // a plain BMP picture, and a short MJPEG video as an AVI file made with ffmpeg when it is
 // installed. A file that cannot be made ends the test (see FixtureCheck.h).

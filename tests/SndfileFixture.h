@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave files of the encodings old word sets hold, written by libsndfile on the spot: a
 // tone at a quarter of full scale, in memory, so a test can decode it, play it or break
 // its header. A file that cannot be made ends the test (see FixtureCheck.h).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound server of a test's own, with one sink that is the default output, and a
 // recorder of what that sink plays (its monitor, through parec). It can be killed and
 // started again on the same socket, as a sound server that restarts under the program.

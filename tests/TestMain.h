@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() for a test: the primer's own application object (its error box can be watched),
 // on the offscreen platform unless the environment says otherwise. A fixture that fails
 // throws (see FixtureCheck.h); the run then ends with the exception's text and fails.

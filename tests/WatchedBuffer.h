@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A buffer over a file's bytes that remembers how far into them anything was read, for
 // checks that a reader looks no further than it should.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the main window as the keyboard would: a key goes to the control that has the
 // focus, or to the window when none has it.
 #pragma once

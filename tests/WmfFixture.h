@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Metafiles written by hand for the picture tests and benchmarks: the records, the
 // bitmaps they carry, and the files that ask for a lot of drawing.
 #pragma once

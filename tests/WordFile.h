@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way tests, benchmarks and the end-to-end harness make, change and read a word
 // table file: through the platform's SQLite writer, with the word table's own names. A
 // failure throws std::runtime_error, which Qt Test reports as the failing test's, so a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV reader and writer; see Csv.h.
 #include "Csv.h"
 #include "platform/Cp1252.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comma- or semicolon-separated text as spreadsheets write it: a header row, fields that
 // may be quoted (with "" for a quote inside, and line breaks allowed inside quotes), in
 // UTF-8 with or without a byte order mark, or in Windows-1252.

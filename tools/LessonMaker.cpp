@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample lesson's generator; see LessonMaker.h.
 #include "LessonMaker.h"
 #include "WordTool.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample lesson's generator: from a CSV word list it makes a lesson folder with the
 // word table, each word's picture as a scalable Twemoji SVG (or a short video of that
 // drawing), each word spoken by espeak-ng's Finnish voice, the two quiz cues, the empty

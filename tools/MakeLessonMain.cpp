@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavukki-make-lesson: builds the sample lesson folder from its CSV word list. The work
 // itself is in LessonMaker.
 #include "LessonMaker.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word-table tool's work; see WordTool.h.
 #include "WordTool.h"
 #include "Csv.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word-table tool's work: reading a word list from CSV with the table's limits,
 // writing it into the SQLite word table, exporting the table back to CSV, and checking a
 // lesson folder for the media files the primer would look for.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavukki-words: imports a word list from CSV into the word table, exports it back, and
 // checks a lesson folder for missing media files. The work itself is in WordTool; the
 // messages are Finnish when the user's language is.

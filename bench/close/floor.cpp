@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the close benchmark: a bare Qt window that shows a picture, or plays a video
 // on a QMediaPlayer and QVideoWidget of the window's own thread, and closes on SIGTERM or
 // on the window manager's close, then ends. Its player goes as the window closes, while the

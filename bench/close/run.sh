@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The close benchmark: how long the primer takes from a close to its exit, after a picture
 # word and after a video word, closed by SIGTERM and by the window manager, against a bare
 # Qt window that closes after a picture or a video, measured in the same run. Runs under

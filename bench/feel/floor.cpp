@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floors of the feel benchmark: bare Qt windows laid out like the primer (a picture
 // panel right of a 342-pixel column, above a 225-pixel word panel) that do the least a
 // primer could. "start" shows the first word and picture; "keys" answers each key of its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The latency probe of the feel benchmark: starts a program on the X display, sends it keys
 // with XTest, watches the screen through XDamage and the sound through a PulseAudio monitor
 // (parec), and prints what it measured as lines of "name value" for the driver to tabulate.

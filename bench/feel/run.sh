@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The feel benchmark: what a child feels of the primer, against bare Qt windows measured in
 # the same run. Makes a lesson of its own, starts Xvfb with openbox and a PulseAudio daemon
 # with one null sink (for this run only), runs the latency probe on the primer and on the

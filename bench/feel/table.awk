@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tabulates the feel benchmark's results, lines of "program metric value": medians, 99th
 # percentiles (nearest rank), each figure's ratio to its floor, and whether the target holds.
 { key = $1 "_" $2; n[key]++; v[key, n[key]] = $3 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window benchmark of hostile lesson files: for each file of the end-to-end test's
 // table (tests/e2e/HostileLesson.h), the real program on a lesson whose V word has it, on
 // a display and sound server of its own; V is pressed twice and A after, each key followed

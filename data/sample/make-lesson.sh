@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavukki developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the sample lesson (word table, pictures, videos, sounds and cues) from words.csv
 # beside this script, into DIR (default: lesson/ at the top of the repository). Builds the
 # generator first if needed, in $TAVUKKI_BUILD_DIR (default: build/ at the top).

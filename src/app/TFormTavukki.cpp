@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the main window from its design values, wires its events and finishes loading:
 // the CD bar looks for its drive and the word query opens on the letter K.
 #include "app/TFormTavukki.h"

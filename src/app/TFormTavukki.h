@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: every control with its design values, the window's state fields, its
 // event handlers and its operations. The handlers and operations are defined in the
 // folder of their subsystem; this file declares all of it, grouped by the defining file.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presents the current lesson item by the first or the after set of choices, and handles
 // the keyboard in browse mode, the letter buttons and the grid.
 #include "app/TFormTavukki.h"

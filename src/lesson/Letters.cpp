@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter rules; see Letters.h.
 #include "lesson/Letters.h"
 #include "platform/Cp1252.h"

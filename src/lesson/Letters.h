@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter rules of the Finnish alphabet on Windows-1252 characters, and the values a
 // letter set lets the lesson query's letter column take.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quiz mode: draws a letter from the letter set, asks for it with a spoken cue, judges
 // the child's keys and praises a right answer. What follows a cue waits for its end.
 #include "app/TFormTavukki.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns one key into the current lesson item: re-runs the word query for the letter, or
 // for the whole letter set, within the level range, and makes a random row current.
 #include "app/TFormTavukki.h"

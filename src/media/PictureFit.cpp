@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting a picture into its panel; see PictureFit.h.
 #include "media/PictureFit.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fit of a picture into its panel: keeps the aspect ratio, fills the panel in one
 // direction and centres the picture in the other.
 #pragma once

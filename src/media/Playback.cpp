@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound playback; see Playback.h.
 #include "media/Playback.h"
 #include "words/MediaNames.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture and video display; see ShowPicture.h.
 #include "media/ShowPicture.h"
 #include "words/MediaNames.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows a word's picture in the picture panel: a video on the video player when the name
 // opens as one, else the bitmap fitted to the panel, else the empty picture. The last
 // name and control asked for are remembered, so a repeated request costs nothing.

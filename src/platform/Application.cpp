@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object; see Application.h.
 #include "platform/Application.h"
 #include "platform/Error.h"

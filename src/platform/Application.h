@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: speaks Finnish in Qt's own dialogs, runs the message loop, shows
 // the error box for an error that escapes a handler, reports a failed start-up, and turns
 // the termination signals of a logout or shutdown into an ordinary close of the main window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checked BMP decoder; see BmpReader.h. The headers are checked against the data before
 // Qt's reader decodes the pixels.
 #include "platform/BmpReader.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checked decoder of BMP files, which the picture control and the metafile player's
 // embedded bitmaps share.
 #pragma once

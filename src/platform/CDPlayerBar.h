@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD player bar: five buttons (play, stop, next track, previous track, eject) that
 // drive a CD audio device, each greyed out while the device cannot do what it says.
 #pragma once

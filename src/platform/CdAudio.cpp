@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD audio device on libcdio and libcdio-paranoia; see CdAudio.h.
 //
 // The reader lives on a thread of its own: opening a drive, spinning a disc up and the

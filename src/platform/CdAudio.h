@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD audio device: a drive (or a CUE/BIN image in its place) read on a worker thread
 // with libcdio and libcdio-paranoia, played through a kept audio output. The window's thread
 // only posts commands and takes the reader's reports; it never waits on the drive.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD device's sound output on the machine's default audio device (a QAudioSink in
 // push mode), declared here so that tests can play through it. speakerOutput() (CdAudio.h)
 // makes one.

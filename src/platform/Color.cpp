@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour values and inheritance; see Color.h. The state lives in dynamic properties so
 // that any widget kind can take part without a common base class.
 #include "platform/Color.h"

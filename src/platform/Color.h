@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour values as the program stores them, and colour inheritance between controls.
 // A value from 0 up is RGB with red in the lowest byte; -(n + 1) is system colour n,
 // mapped to the desktop's palette; -2 marks "no colour".

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour dialog: shows Qt's colour dialog with a colour preselected and hands back
 // the colour the user confirmed.
 #pragma once

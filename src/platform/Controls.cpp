@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small controls; see Controls.h.
 #include "platform/Controls.h"
 #include "platform/Color.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small controls of the old toolkit that Qt's widgets do not give as such: a label that
 // is a colour kind of its own, and an edit that can force capitals.
 #pragma once

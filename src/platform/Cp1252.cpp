@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 conversion; see Cp1252.h.
 #include "platform/Cp1252.h"
 

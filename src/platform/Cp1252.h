@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-byte Windows-1252 code page that the program's data and settings file use:
 // Latin-1 with the printable 0x80-0x9F table.
 #pragma once

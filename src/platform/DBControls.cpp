@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data-aware controls; see DBControls.h.
 #include "platform/DBControls.h"
 #include "platform/Dataset.h"

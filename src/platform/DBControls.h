@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data-aware controls: an edit that shows one field of the current row, and a grid
 // of the visible fields with a row indicator. Both are read-only and follow the data
 // source by themselves.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data set over SQLite; see Dataset.h. Opening reads the keys of the result's rows,
 // and its count with them, and the current row; any other window of rows is read when it
 // is asked for. A result reads its rows from a copy of the file taken in memory, in one

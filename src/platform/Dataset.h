@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data set over SQLite: a read-only query with declared field objects, its current
 // row, and the data source that reports every change of it to the data-aware controls.
 // A query reads all columns of one table, in stored order; it keeps the keys of its rows,

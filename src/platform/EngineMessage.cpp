@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's messages; see EngineMessage.h. The texts are SQLite's own, whole or as a
 // fixed beginning followed by a name from the query or the file.
 #include "platform/EngineMessage.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's error objects. Every error the program raises derives from Exception,
 // which carries the message shown in the error box and the class name shown when
 // start-up fails.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form; see Form.h. Key preview and the pop-up rule need to see events before the
 // control that receives them, so the form filters the application's events.
 #include "platform/Form.h"

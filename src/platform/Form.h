@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form: a top-level window with the old toolkit's key preview, default button,
 // pop-up menus carried by controls, colour, and close report.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture control: holds one picture read from a file and draws it, stretched to the
 // control's rectangle or at its own size from the top-left corner. It has no background,
 // so the panel behind it shows through. A picture larger than the panel it is shown in is

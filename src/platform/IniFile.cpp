@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: parsing of editor-made files, updates that leave every other line's
 // bytes alone, and the integer rule for flags and colours; see IniFile.h.
 #include "platform/IniFile.h"

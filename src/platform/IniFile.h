@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings (profile) file: named sections of key=value lines in Windows-1252, read and
 // written one value at a time; each write updates the file before it returns.
 #pragma once

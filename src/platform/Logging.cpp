@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logging categories. Only critical messages show unless the rules turn a category on,
 // so the swallowed faults logged as warnings stay quiet in normal use.
 #include "platform/Logging.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The masked edit; see MaskEdit.h. Editing keys are handled here because the text must
 // keep its blanks, which the line edit's own input mask would strip from text().
 #include "platform/MaskEdit.h"

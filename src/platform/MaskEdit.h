@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The masked edit for a number of up to three digits. Its text always has one character
 // per position, a blank where no digit was typed; typing overwrites positions.
 #pragma once

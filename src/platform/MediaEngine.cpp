@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general media player on a thread of its own; see MediaEngine.h.
 #include "platform/MediaEngine.h"
 #include "platform/Logging.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general media player, on a thread of its own.
 //
 // Qt 6.4's GStreamer backend blocks the thread that drives it while its pipeline changes

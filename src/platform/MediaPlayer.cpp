@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media player control on Qt Multimedia's GStreamer backend; see MediaPlayer.h.
 //
 // Wave files are decoded here and played on a kept-open output (WaveSound.h); other files

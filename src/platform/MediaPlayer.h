@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media player control: an invisible widget that opens a sound or video file on the
 // device its extension selects, plays it on Qt Multimedia, shows a video inside its
 // display panel, and reports the end of a play to its OnNotify handler when asked to.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media probe on GStreamer's discoverer; see MediaProbe.h.
 //
 // The discoverer's synchronous call pops its own pipeline's bus with a deadline and runs

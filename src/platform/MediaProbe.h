@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the general media player can play a file: GStreamer's discoverer reads it as far
 // as it must to find its streams and their decoders, within a bounded time and on this
 // thread alone, so no event of the window runs meanwhile.

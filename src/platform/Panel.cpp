@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panels and the alignment layout; see Panel.h.
 #include "platform/Panel.h"
 #include "platform/Color.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panels and the alignment layout: a child aligned to an edge keeps its height (top,
 // bottom) or width (left, right) and spans the rest; a client-aligned child fills what is
 // left. Edges are served in the order top, bottom, left, right, client.

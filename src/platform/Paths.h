@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names as the data give them: relative to the working folder, with backslashes,
 // authored on systems that ignore letter case.
 #pragma once

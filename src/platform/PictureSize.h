@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture sizes that every reader of pictures keeps to: the largest picture read at all,
 // and the size a picture larger than its panel is held at.
 #pragma once

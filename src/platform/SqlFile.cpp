@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writable SQLite file; see SqlFile.h.
 #include "platform/SqlFile.h"
 #include "platform/EngineMessage.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A SQLite file opened to be written, for the code that makes and changes tables rather
 // than showing them: a statement with bound values, and a transaction that rolls back
 // unless committed. Every failure throws EDBEngineError naming the file.

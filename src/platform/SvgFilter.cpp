@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SVG filter; see SvgFilter.h. The picture is read as XML and written again, element by
 // element, so that what Qt SVG reads is only what was checked here.
 #include "platform/SvgFilter.h"

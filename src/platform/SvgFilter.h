@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter that every SVG picture passes before Qt SVG reads it: a picture may draw only
 // what it holds itself. Qt SVG follows an <image> to any file it names (a FIFO there hangs
 // the window, and an absolute path shows any picture on the machine), and Qt 6.4 has no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sync queue; see SyncQueue.h. One thread, started at the first request, takes the
 // files in the order asked and ends when the queue goes.
 #include "platform/SyncQueue.h"

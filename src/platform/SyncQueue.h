@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes written files last on the disk off the caller's thread. Under disk load a sync can
 // take seconds, and the settings file is written from the window's thread, which must not
 // stop for it: the write itself (the file replaced whole) is done before it returns, only

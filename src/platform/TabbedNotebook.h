@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tabbed notebook: pages behind tabs, a change report that may veto a page change
 // before it happens, and an exit report when the focus leaves the notebook.
 #pragma once

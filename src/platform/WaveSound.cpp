@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave decoding and the kept-open sound output; see WaveSound.h.
 //
 // A wave file's header is walked here, chunk head by chunk head, to bound what it declares

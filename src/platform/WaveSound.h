@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave sounds for the media player's quick path: a WAV file decoded by libsndfile into
 // samples that an audio output takes as they are, and an output kept open between sounds
 // that plays one sound at a time and says when its last sample has been heard. With no

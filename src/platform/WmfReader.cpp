@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The metafile player; see WmfReader.h. Every read goes through Bytes, which refuses to
 // look past the record or the file it was given.
 #include "platform/WmfReader.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows metafiles (WMF), which Qt does not read: a small player of the common records
 // into an image.
 #pragma once

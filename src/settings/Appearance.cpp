@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options page and the look of the window: the page switch with the key preview,
 // the word's size and capitals, and the colour pop-up menu.
 #include "app/TFormTavukki.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour routines; see Colors.h.
 #include "settings/Colors.h"
 #include "platform/ColorDialog.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour routines: a control's colour by its kind, the colour dialog for it, and
 // the window colour's place in the settings file.
 #pragma once

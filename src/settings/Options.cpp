@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's side of the main window: the two option sets, the mode and the
 // window colour, read at start-up, swapped on a mode switch and written at close.
 #include "app/TFormTavukki.h"

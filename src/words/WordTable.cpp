@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word table's description and its query texts; see WordTable.h.
 #include "words/WordTable.h"
 

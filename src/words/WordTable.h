@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word table, described once: its file, its table, its five columns with their types,
 // widths and grid labels, the text that creates it and the index the tool adds, and the
 // queries the window, the lesson and the tool read it with. Everything that makes, reads

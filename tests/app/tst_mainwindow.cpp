@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as built: its controls and their design values, the layout by
 // alignment, the scaling of places, sizes and fonts on a screen whose window font has
 // another text height, captions that show whole, and a word table that another program

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on the word table: it opens on the first row of K, and a table that is not
 // what the program expects ends the build with the database error.
 #include "LessonFixture.h"

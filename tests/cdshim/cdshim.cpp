@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A slow CD drive for the end-to-end tests, put before libcdio with LD_PRELOAD:
 //   TAVUKKI_SHIM_DELAY_MS  the drive search and each open of the drive take this long;
 //   TAVUKKI_SHIM_DRIVE     a CUE/BIN image the pretended drive /dev/shimcd holds, so that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop launcher's arguments: the lesson folder the primer starts in and whether it
 // is asked for full screen, or the usage and no primer for anything else. A stand-in
 // beside the launcher takes the primer's place and writes down what it was given.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hostile lesson files and the run of keys that presses them; see HostileLesson.h.
 #include "HostileLesson.h"
 

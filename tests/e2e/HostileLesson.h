@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lesson with one hostile file, pressed in the real window: the table of hostile files
 // that the end-to-end test and the window benchmark share, the ordinary file of each kind
 // that they measure it against, and the run of keys that presses it. The lesson has three

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // XTEST input and the ping probe; see XInput.h.
 #include "XInput.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input and a responsiveness probe for end-to-end tests that drive the window at full
 // speed: keys and clicks sent through the XTEST extension on one X connection, with none
 // of the cost of starting a tool per event, and the window manager's ping, which only a

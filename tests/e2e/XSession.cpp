@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X session of the end-to-end tests; see XSession.h.
 #include "XSession.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real X session for end-to-end tests: Xvfb with the openbox window manager, the real
 // program started in a folder of its own, and xdotool to type and click as a person would.
 // The harness waits on what the program shows: the screen (read from the X server, with

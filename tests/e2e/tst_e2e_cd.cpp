@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD bar in the real program, with an image in place of the drive: closing the window
 // while the music plays ends the program cleanly and writes its settings, a disc put in
 // after the start is played at the next press of play, and a drive that takes seconds to

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults that strike while the primer runs, in the real program on the sample lesson: the
 // word table taken away or replaced by garbage, media files removed or cut short between
 // two presentations, no audio device at all, and a settings file that cannot be written

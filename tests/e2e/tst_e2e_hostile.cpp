@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile lesson files in the real window: a lesson whose V word has a hostile picture or
 // sound (absurd wave headers, a big wave, SVGs that name a FIFO or /dev/zero or declare a
 // huge size, a huge BMP, metafiles that ask for endless drawing), or whose word table

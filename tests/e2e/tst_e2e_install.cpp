@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed primer as a desktop starts it: cmake --install into a temporary prefix,
 // then the installed launcher in a real X window with a home of its own. It makes the
 // user's lesson folder from the installed sample, starts the primer there, and leaves

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lesson as a child meets it, in the real program on the sample lesson: a letter key
 // in browse mode, the space bar by the after choices, and a right answer in quiz mode.
 // Screenshots of each step are kept for a person to look at.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file in the real program: a stored window colour and font size show at
 // start, a mode switch made on the options page is kept, a close through the window
 // manager writes what was shown, and so does SIGTERM while a heavy picture is being shown.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The primer left running with a child at the keys: random letters (Ä and Ö too), space,
 // Esc, Tab and Enter, clicks, double clicks on the word list, right clicks that are
 // dismissed, mode switches and option changes, at full speed on the sample lesson (short

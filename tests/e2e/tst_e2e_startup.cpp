@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a real X window: it starts maximised on the sample lesson with
 // the first K word shown, closes through the window manager and on a termination
 // signal, and a word table it cannot use ends it with the error box and exit code 1.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a child and a parent meet it: the first picture fitted to the window as
 // it shows, no minimise or maximise asked of the window manager, and full screen by F11
 // or from the start by the launcher's variable.

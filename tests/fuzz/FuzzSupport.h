@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every fuzz target shares: one offscreen Qt application, a scratch folder of its own
 // to hold the files a parser reads, and a check that stops the run with the broken property.
 #pragma once

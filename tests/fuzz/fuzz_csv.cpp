@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word tool's import on any bytes as a CSV file. A file is refused with the tool's
 // error or imported; what is imported exports back as the same words, and that export
 // imports again to the same table, so a teacher's round trip through a spreadsheet loses

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading rule for flags and colours against a model of it written out step by step
 // here, on any text; and every 32-bit value written as the program writes it reads back.
 #include "FuzzSupport.h"

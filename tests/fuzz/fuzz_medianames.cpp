@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media naming rule on any name, folder and extension, against the rule's two steps
 // written out here; and a completed name in any letter case finds its file, as word sets
 // authored on systems that ignore case expect.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files of every format the picture control reads, as word sets found anywhere
 // hold them: any bytes under each extension go through the control's loader and, when
 // they load, are drawn stretched and at their own size. A bad file may only fail as a

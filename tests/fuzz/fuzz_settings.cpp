@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files as editors and damaged disks leave them: any bytes as the file, every key
 // read, then one value written. The written key must read back as written, and every other
 // key must read as it did before, however odd the file around them.

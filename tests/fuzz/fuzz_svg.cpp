@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SVG path on any bytes: the filter either refuses the text with a picture error or
 // writes a copy that names nothing outside itself, which Qt SVG then loads and, when its
 // size is within the picture's limits, draws small. The copy holds no document type, no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave decoder on any bytes: a file is Damaged, of another encoding, or decoded into
 // whole frames of a format within the bounds, no bigger than its bytes can hold; the
 // header's verdict and the decoder's agree, and a file on disk decodes as in memory. A

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the media player reads of a wave file before it chooses the quick path, the general
 // player's probe or a refusal: the RIFF chunks' heads up to the data chunk. On any bytes,
 // read from a file as Open reads it, the verdict needs nothing past the data chunk's head:

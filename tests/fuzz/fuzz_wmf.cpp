@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The metafile reader on any bytes: it either refuses the file with a picture error, or
 // gives a size within its limits and plays the records into an image of that size.
 #include "FuzzSupport.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a lesson made by the test, for the browse and quiz tests: the words
 // with a sound and a picture or video each, the lesson folder made of them, and the window
 // shown on it with the controls these tests look at, a wait for its sounds to end and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browse mode on the real window with real sounds, pictures and a video: what a letter
 // key, the space bar, the grid and the letter buttons show and play, in which order, and
 // the keys that must not be taken as lesson keys.

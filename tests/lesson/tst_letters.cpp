@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Finnish case rules on Windows-1252 characters and the letter-set condition.
 #include "TestMain.h"
 #include "lesson/Letters.h"

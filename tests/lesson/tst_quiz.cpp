@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quiz mode on the real window with real sounds and cues: draws, judging, tries, Esc,
 // the presentations that follow the end of a cue, keys during sounds, and cues that are
 // cut off, switched off, missing or unplayable.

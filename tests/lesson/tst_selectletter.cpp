@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a key into the current lesson item on a real word table: which rows a key
 // selects, the keys and sets that select nothing, errors, and the fairness of the draw.
 #include "LessonFixture.h"

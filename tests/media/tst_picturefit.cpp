@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fit of a picture into its panel: aspect kept, centred, ties to even, and the ratio
 // held at 40 bits so that a 4:3 picture lands where it always did.
 #include "TestMain.h"

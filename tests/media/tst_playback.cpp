@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing a media name on the real player: what starts, what is refused, what fails
 // quietly, and which end-of-play reports follow, with WAV files made here.
 #include "LessonFixture.h"

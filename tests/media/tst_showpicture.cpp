@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a word's picture: what each kind of name leaves in the picture control, the
 // panel and the video player, when a request is answered from the cache, and a real video
 // played into the picture panel. Pictures, sounds and the video are made here.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads one settings value and then writes it anew as another user, for the tests of
 // settings files and folders the user does not own or may not read (root, who runs the
 // tests in CI, may read and write anything):

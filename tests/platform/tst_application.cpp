@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: an error that escapes a handler is shown in the error box and
 // the program goes on; a change made from code gets its handler's error back; a failed
 // start-up names the error's class and the program; the box's text can be copied; Qt's own

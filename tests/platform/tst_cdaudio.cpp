@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD player bar and its device on CUE/BIN images made by the test: which frames of the
 // disc reach the output after play, stop, next and previous, what each button offers in
 // each state, and the discs it cannot play.

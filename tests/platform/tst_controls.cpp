@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit controls the window is built from: the masked edit's text with its blanks,
 // the notebook's change and exit reports, colour inheritance, and the grid that follows
 // the word query without searching on typed keys, and the window's own full-screen key.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data set on a real SQLite file, with the word table's fields declared on it: the
 // column checks, how values read, the row order, the query texts it takes and refuses, a
 // result far larger than one window of rows, changes of the file between two queries, an

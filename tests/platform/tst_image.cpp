@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture control: formats chosen by extension, data paths, damaged files, short
 // colour tables, the metafile player's drawing, and how the control draws over its panel.
 #include "HostileFiles.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file on real files in a temporary working folder: the integer rule, the
 // exact layout written from nothing, round trips, editor-made files, failed writes, files
 // of other users, settings files that are no regular file or link out of their folder, and

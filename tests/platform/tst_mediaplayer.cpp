@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media player control on the real backend: sounds and videos made here are opened,
 // played and closed, and the end-of-play reports, the mode and the video widget in the
 // display panel are watched. Files that cannot be decoded are refused at Open.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Finnish catalogues of the primer and the word tool: every message has a translation
 // that keeps the message's place markers, and the database engine's own texts are
 // translated with the name they carry kept in its place.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave sounds of every encoding the quick path decodes, played on a real sound device: a
 // PulseAudio server of this test's own with one sink. The device must take each
 // decoded format as it is and play it out at its own pace, so the sound ends on the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave decoder of the media player's quick path: each encoding old word sets hold
 // decodes to the tone it was written from, from a file and from memory alike; a broken or
 // hostile header is Damaged, an encoding the general player must take is told apart, and

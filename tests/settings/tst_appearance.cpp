@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options page and the look of the window: the three notebook states with the key
 // preview, Enter on the options page, the word's size and capitals, and the colour menu
 // with its kinds of control, inheritance and dialog.

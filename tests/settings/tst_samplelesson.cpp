@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample lesson as the primer takes it: the settings file it ships, read by the main
 // window's own settings code, and its words as the word panel shows them on a small
 // laptop's screen.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as the main window uses it: which control each key feeds, how flag and
 // colour values read, the file a first close makes, round trips, start-up in quiz mode,
 // the mode switch, editor-made files, and writes that fail.

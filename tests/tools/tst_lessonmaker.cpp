@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample lesson's generator: the emoji's file in the SVG set, the video frames drawn
 // in colour and moving from the SVG drawing, and a small lesson made from a CSV and a
 // small SVG set that passes the word-table check, credits its artwork, holds the sample's

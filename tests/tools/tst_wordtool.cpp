@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word-table tool on real files in a temporary folder: the CSV reader and writer,
 // import of what spreadsheets save (commas or semicolons, UTF-8 or Windows-1252, CRLF,
 // empty rows) with its refusals and their line numbers, export back to the same CSV, and the check

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The naming rule: which media names get the default extension, which get the folder, and
 // where a completed name longer than 255 characters is cut.
 #include "TestMain.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavukki developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word table's description and its queries on a real file: the table its own text
 // makes is the one its declared fields accept, a row written in its column order reads
 // back in the same columns, and each query builder picks the rows it names, in stored
