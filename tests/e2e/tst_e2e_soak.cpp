@@ -452,29 +452,34 @@ private slots:
                                               .arg(describeOthers())));
         keepWindowInPlace();
         QVERIFY(comeToRest());
-        // The options page; the tabs are clicked again if a late press took the page away.
+        // The options page, opened from the database page; both tabs are clicked again while
+        // a late press takes a click away, so that a page left open by a lost click is not
+        // taken for one that did not open.
         const QRect page(layout.page(0, 0), QSize(120, 140));
-        const qsizetype boxesBefore = boxTexts.size();
-        const int escapedBefore = escaped;
-        const QImage before = primer.x.screenshot().copy(page);
-        input.click(layout.databaseTab());
-        QVERIFY(input.ping() >= 0);
-        QVERIFY(comeToRest());
-        const QImage databasePage = primer.x.screenshot().copy(page);
-        // A level that is no number holds the options page: leaving its field, which only
-        // that page has, shows the level's box again, and the page stays.
-        const bool heldByLevel = (boxTexts.size() > boxesBefore || escaped > escapedBefore) && databasePage == before;
-        QImage shot = primer.x.screenshot(shotPath(QStringLiteral("soak-last-options.png")));
-        for (int tries = 0; tries < 5 && !heldByLevel; ++tries) {
-            input.click(layout.optionsTab());
-            input.moveTo(layout.at(700, 300));
+        bool heldByLevel = false;
+        bool opened = false;
+        QImage shot;
+        for (int tries = 0; tries < 5 && !heldByLevel && !opened; ++tries) {
+            const qsizetype boxesBefore = boxTexts.size();
+            const int escapedBefore = escaped;
+            const QImage before = primer.x.screenshot().copy(page);
+            input.click(layout.databaseTab());
             QVERIFY(input.ping() >= 0);
             QVERIFY(comeToRest());
+            const QImage databasePage = primer.x.screenshot().copy(page);
+            // A level that is no number holds the options page: leaving its field, which only
+            // that page has, shows the level's box again, and the page stays.
+            heldByLevel = (boxTexts.size() > boxesBefore || escaped > escapedBefore) && databasePage == before;
+            if (!heldByLevel) {
+                input.click(layout.optionsTab());
+                input.moveTo(layout.at(700, 300));
+                QVERIFY(input.ping() >= 0);
+                QVERIFY(comeToRest());
+            }
             shot = primer.x.screenshot(shotPath(QStringLiteral("soak-last-options.png")));
-            if (shot.copy(page) != databasePage)
-                break;
+            opened = !heldByLevel && shot.copy(page) != databasePage;
         }
-        QVERIFY2(heldByLevel || shot.copy(page) != databasePage, "the options page did not open");
+        QVERIFY2(heldByLevel || opened, "the options page did not open");
         QVERIFY2(unexpectedBoxes().isEmpty(), qPrintable(unexpectedBoxes()));
         const QRgb colour = shot.pixel(layout.page(295, 105));
         const auto shownChecked = [&](const Box &box) { return checkedIn(shot, box.indicator(layout)); };
