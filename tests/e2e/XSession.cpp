@@ -701,11 +701,19 @@ QString PrimerRun::word()
 
 WordRow PrimerRun::rowShown()
 {
-    const QString shown = word();
-    for (const WordRow &row : wordRows(file(QStringLiteral("tavuk.sqlite"))))
-        if (row.sana.toUpper() == shown)
-            return row;
-    return {};
+    // The window shows before it presents its first row, which a slow machine (the
+    // sanitizer build under load) presents a few seconds later.
+    const QList<WordRow> rows = wordRows(file(QStringLiteral("tavuk.sqlite")));
+    const QDeadlineTimer deadline(15000);
+    for (;;) {
+        const QString shown = word();
+        for (const WordRow &row : rows)
+            if (row.sana.toUpper() == shown)
+                return row;
+        if (deadline.hasExpired())
+            return {};
+        QThread::msleep(50);
+    }
 }
 
 QString PrimerRun::nextSound(int msecs)
