@@ -103,6 +103,18 @@ QByteArray safeSvg(const QByteArray &svg)
     int dropped = 0;
     int written = 0;
     bool inStyle = false;
+    // A style sheet's text is judged whole: a comment or an instruction dropped from within
+    // it would otherwise join its pieces into what was taken out ("@im" and "port").
+    QString styleText;
+    bool styleCdata = false;
+    const auto writeStyle = [&] {
+        const QString safe = safeStyle(styleText);
+        // An emptied style sheet leaves no text, or the copy would differ when filtered again.
+        if (!safe.isEmpty())
+            styleCdata ? writer.writeCDATA(safe) : writer.writeCharacters(safe);
+        styleText.clear();
+        styleCdata = false;
+    };
 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -116,6 +128,7 @@ QByteArray safeSvg(const QByteArray &svg)
             break;
         case QXmlStreamReader::EntityReference: fail(PictureText::tr("it refers to an entity"));
         case QXmlStreamReader::StartElement: {
+            writeStyle();
             if (++depth > maxDepth)
                 fail(PictureText::tr("elements nest deeper than %1").arg(maxDepth));
             if (++elements > maxElements)
@@ -174,22 +187,21 @@ QByteArray safeSvg(const QByteArray &svg)
             break;
         }
         case QXmlStreamReader::EndElement:
+            writeStyle();
             --depth;
             inStyle = false;
             writer.writeEndElement();
             break;
-        case QXmlStreamReader::Characters: {
-            const QString text = reader.text().toString();
-            const QString safe = inStyle ? safeStyle(text) : text;
-            // An emptied style sheet leaves no text, or the copy would differ when filtered again.
-            if (safe.isEmpty())
-                break;
-            if (reader.isCDATA())
-                writer.writeCDATA(safe);
-            else
-                writer.writeCharacters(safe);
+        case QXmlStreamReader::Characters:
+            if (inStyle) {
+                styleText += reader.text();
+                styleCdata = styleCdata || reader.isCDATA();
+            } else if (reader.isCDATA()) {
+                writer.writeCDATA(reader.text().toString());
+            } else {
+                writer.writeCharacters(reader.text().toString());
+            }
             break;
-        }
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
             // An xml-stylesheet instruction names a file; comments are not drawn.
