@@ -208,6 +208,7 @@ PressRun pressFile(const LessonFile &file, int answerLimitMs, const QString &pro
     if (primer.window.isEmpty())
         return fail(primer.failure);
     XInput input(primer.x.display(), primer.window);
+    input.whileWaiting([&] { primer.x.drain(); });
     if (!input.ok())
         return fail(QStringLiteral("no X connection for the keys"));
     const qint64 pid = primer.x.program().processId();

@@ -151,6 +151,8 @@ int XInput::awaitPing(int timeoutMs)
                 Atom(reply.xclient.data.l[0]) == pingAtom && reply.xclient.data.l[1] == stamp)
                 return int(sent_.elapsed());
         }
+        if (whileWaiting_)
+            whileWaiting_();
         pollfd fd{ConnectionNumber(display_), POLLIN, 0};
         ::poll(&fd, 1, 10);
     }

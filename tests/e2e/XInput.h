@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <functional>
 #include <QPoint>
 #include <QString>
 #include <utility>
@@ -39,6 +40,9 @@ public:
     // How many top-level windows (menus and other popups aside) were made since the last
     // call, as seen up to the last ping's answer: a box or a dialog may have opened.
     int takeNewWindows() { return std::exchange(newWindows_, 0); }
+    // Done while a ping is waited for: taking in the program's standard error, whose full
+    // pipe would otherwise stop the program in a write and its answer with it.
+    void whileWaiting(std::function<void()> work) { whileWaiting_ = std::move(work); }
 
 private:
     unsigned keycodeFor(const QString &name);
@@ -51,4 +55,5 @@ private:
     int spare_ = 0; // the next key code with no symbol, borrowed for keys the keymap lacks
     QHash<QString, unsigned> borrowed_;
     int newWindows_ = 0;
+    std::function<void()> whileWaiting_;
 };

@@ -59,6 +59,8 @@ public:
     // Everything the program has written to its standard error so far. The harness reads the
     // error channel for the players' reports, so a test reads it here, not from the process.
     QString errors();
+    // Takes in what the program has written to its standard error since, without waiting.
+    void drain() { readErrors(0); }
     // Waits for the program to end; its exit code, or -1 on a time-out or a crash.
     int waitForExit(int msecs = 30000);
 

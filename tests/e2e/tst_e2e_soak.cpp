@@ -129,6 +129,7 @@ private slots:
         PrimerRun primer;
         QVERIFY2(!primer.window.isEmpty(), qPrintable(primer.failure));
         XInput input(primer.x.display(), primer.window);
+    input.whileWaiting([&] { primer.x.drain(); });
         QVERIFY(input.ok());
         Layout layout{primer.area};
         const qint64 pid = primer.x.program().processId();
