@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Tavukki developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The CD device and the wave sounds on a real sound output: a PulseAudio server of the
+// The CD device and the wave sounds on a real sound output: a sound server of the
 // test's own with a sink whose monitor is recorded. Each frame of the test disc tells
 // its place on the disc (CdFixture.h), and the server mixes at unit volume by adding
 // samples, so what the monitor plays shows which frames were heard, in which order, and
