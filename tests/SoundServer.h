@@ -125,6 +125,9 @@ public:
 
     // Records a sink's monitor as 44.1 kHz 16-bit stereo, the CD's own format, until
     // recorded() or the server's end. Whether the recorder connected.
+    // The sound comes in fragments of 20 ms, so that what a test has recorded is what was
+    // played a moment ago: pipewire-pulse hands a recorder that names no fragment size its
+    // sound two seconds at a time.
     bool record(const QString &sink = QLatin1String(sinkName))
     {
         stopRecording();
@@ -133,7 +136,7 @@ public:
         recorder_->setProcessEnvironment(environment_);
         recorder_->start(QStringLiteral("parec"),
                          {QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                          QStringLiteral("--channels=2"),
+                          QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20"),
                           QStringLiteral("--device=%1.monitor").arg(sink)});
         if (!recorder_->waitForStarted(10000))
             return false;

@@ -535,6 +535,7 @@ void WaveOutput::play(const WaveSound &sound)
             data_.append(QByteArray(least - data_.size(), format_.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0'));
     }
     position_ = 0;
+    tailBytes_ = bytesForUs(format_, bufferMs * 1000 / 2);
     if (clocked_ && heardUs() >= writtenUs()) {
         runStartUs_ = writtenUs();
         run_.restart();
@@ -589,6 +590,19 @@ void WaveOutput::feed()
         end();
         emit failed();
         return;
+    }
+    // A sound server may hold back a last piece smaller than what it takes at a time until
+    // more comes (PipeWire's does): silence after the sound has its end played in time.
+    if (!clocked_ && tailBytes_ > 0) {
+        const qint64 room = std::min<qint64>(tailBytes_, sink_->bytesFree() / frame * frame);
+        if (room > 0) {
+            const QByteArray silence(room, format_.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0');
+            const qint64 done = device_->write(silence);
+            if (done > 0) {
+                writtenBytes_ += done;
+                tailBytes_ -= done;
+            }
+        }
     }
     // Heard to its end by the device's count, and never sooner than the sound lasts; a
     // device that stops counting is given two seconds more.

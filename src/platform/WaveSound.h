@@ -137,6 +137,8 @@ private:
     qsizetype position_ = 0;
     std::shared_ptr<WaveStream> stream_;
     qint64 streamedFrames_ = 0;
+    // Silence still to write after the sound, to a device.
+    qint64 tailBytes_ = 0;
     bool streamEnded_ = false;
     qint64 endUs_ = 0;
     qint64 durationMs_ = 0;

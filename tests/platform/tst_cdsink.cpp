@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Tavukki developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The CD device and the wave sounds on a real sound output: a PulseAudio server of the
+// The CD device and the wave sounds on a real sound output: a sound server of the
 // test's own with a sink whose monitor is recorded. Each frame of the test disc tells
 // its place on the disc (CdFixture.h), and the server mixes at unit volume by adding
 // samples, so what the monitor plays shows which frames were heard, in which order, and
@@ -220,8 +220,14 @@ void TestCdSink::wordSoundOverTheMusic()
     const QList<Heard> heard = heardOf(server_.recorded());
     const QList<Run> runs = runsOf(heard);
     QVERIFY2(runs.size() == 1, qPrintable(show(runs)));
-    // The whole sound was heard, with the music under it.
-    QVERIFY2(wordFrames(heard) >= 22050 - startFrames, qPrintable(QString::number(wordFrames(heard))));
+    // The whole sound was heard, with the music under it, in one stretch to its last frame.
+    const qint64 words = wordFrames(heard);
+    QVERIFY2(words >= 22050 - startFrames, qPrintable(QString::number(words)));
+    const auto isWord = [](const Heard &h) { return h.word; };
+    const qint64 first = std::find_if(heard.begin(), heard.end(), isWord) - heard.begin();
+    const qint64 last = std::find_if(heard.rbegin(), heard.rend(), isWord).base() - heard.begin();
+    QVERIFY2(last - first == words,
+             qPrintable(QStringLiteral("%1 frames of the word sound over %2 of the music").arg(words).arg(last - first)));
 }
 
 // The server is killed under a playing disc and a kept word output, and started again on
