@@ -189,18 +189,21 @@ private slots:
                           QStringLiteral("/dev/null")});
             // Ctrl+C in the main window would copy the word shown instead. Once keys reach a
             // level field, every letter makes a box, so reading one must cost little.
-            for (int tries = 0; tries < 40; ++tries) {
-                primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), box});
-                if (primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == box)
-                    break;
-                QTest::qWait(50);
-            }
-            input.key(QStringLiteral("c"), QStringLiteral("Control_L"));
+            // A loaded machine may lose the key or copy late: it is pressed again.
             QString text;
-            for (int tries = 0; tries < 100 && text.isEmpty(); ++tries) {
-                text = primer.x.clipboard();
-                if (text.isEmpty())
-                    QTest::qWait(20);
+            for (int copies = 0; copies < 3 && text.isEmpty(); ++copies) {
+                for (int tries = 0; tries < 40; ++tries) {
+                    primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), box});
+                    if (primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == box)
+                        break;
+                    QTest::qWait(50);
+                }
+                input.key(QStringLiteral("c"), QStringLiteral("Control_L"));
+                for (int tries = 0; tries < 100 && text.isEmpty(); ++tries) {
+                    text = primer.x.clipboard();
+                    if (text.isEmpty())
+                        QTest::qWait(20);
+                }
             }
             boxTexts << text;
             input.key(QStringLiteral("Return"));
