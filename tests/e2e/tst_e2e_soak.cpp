@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -384,12 +385,17 @@ private slots:
         QVERIFY2(unexpectedBoxes().isEmpty(), qPrintable(unexpectedBoxes()));
 
 #if !defined(__SANITIZE_ADDRESS__)
-        // Past the warm-up, the sample at two thirds of the run and the last one.
-        qint64 late = 0;
-        for (const auto &[at, kb] : memory)
-            if (at <= seconds * 2 / 3)
-                late = kb;
-        const qint64 final = memory.last().second;
+        // Past the warm-up, the least of the middle third against the least of the last: a
+        // leak raises the floor, while a video playing at one sample (its frames take
+        // megabytes) is gone at the next.
+        qint64 late = std::numeric_limits<qint64>::max();
+        qint64 final = std::numeric_limits<qint64>::max();
+        for (const auto &[at, kb] : memory) {
+            if (at >= seconds / 3 && at <= seconds * 2 / 3)
+                late = std::min(late, kb);
+            else if (at > seconds * 2 / 3)
+                final = std::min(final, kb);
+        }
         QVERIFY2(qAbs(final - late) <= 6 * 1024,
                  qPrintable(QStringLiteral("memory went from %1 MB to %2 MB after the warm-up")
                                 .arg(late / 1024)
