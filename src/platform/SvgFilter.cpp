@@ -128,7 +128,13 @@ QByteArray safeSvg(const QByteArray &svg)
             break;
         case QXmlStreamReader::EntityReference: fail(PictureText::tr("it refers to an entity"));
         case QXmlStreamReader::StartElement: {
-            writeStyle();
+            // A style sheet holds text only; an element within it goes whole, and the text
+            // around it is judged as one.
+            if (inStyle) {
+                ++dropped;
+                reader.skipCurrentElement();
+                break;
+            }
             if (++depth > maxDepth)
                 fail(PictureText::tr("elements nest deeper than %1").arg(maxDepth));
             if (++elements > maxElements)
