@@ -99,10 +99,8 @@ TFormTavukki::TFormTavukki(Options options)
 TFormTavukki::~TFormTavukki()
 {
     // A window destroyed without its close (in a test, say) ends its sound here, while it
-    // is whole: ending a sound output runs events. After a close this finds all ended.
-    if (MediaPlayerCD)
-        MediaPlayerCD->device()->shutDown();
-    releaseMediaPlayers({MediaPlayerWav, MediaPlayerAvi}, releaseLimitMs);
+    // is whole. After a close this finds all ended.
+    endSound();
     if (FormTavukki == this)
         FormTavukki = nullptr;
 }
@@ -482,10 +480,17 @@ void TFormTavukki::setTabOrders()
 // the CD reader and its sound output, whose close runs events that must find the device
 // whole; the players' threads, whose video surface needs this thread's events to stop;
 // and the sync of the settings that FormClose has just written.
+// Ending a sound output runs events, so it is done while the window is whole.
+void TFormTavukki::endSound()
+{
+    if (MediaPlayerCD)
+        MediaPlayerCD->device()->shutDown();
+    releaseMediaPlayers({MediaPlayerWav, MediaPlayerAvi}, releaseLimitMs);
+}
+
 void TFormTavukki::finishClose()
 {
-    MediaPlayerCD->device()->shutDown();
-    releaseMediaPlayers({MediaPlayerWav, MediaPlayerAvi}, releaseLimitMs);
+    endSound();
     if (!settingsSyncs_->wait(QDeadlineTimer(syncLimitMs)))
         qCWarning(lcSettings) << "The settings file was not synced within" << syncLimitMs << "ms of the close";
 }

@@ -124,6 +124,7 @@ private:
     void setTabOrders();
     void loaded();
     void finishClose();
+    void endSound();
     // Design values on this screen, and the controls that several builders make alike.
     int scaled(int designValue) const;
     QFont designFont(const QString &face, int pixelHeight, bool bold = false) const;
