@@ -174,11 +174,23 @@ private slots:
             layout.area = primer.x.geometry(primer.window);
         };
         // The program's error box, titled with the program's name: its window, or empty.
+        // Popups (a menu, a list dropped from the word list) are named after the program
+        // too, but the window manager does not manage them, and Return does not close them.
+        const auto isPopup = [&](const QString &window) {
+            return primer.x.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
+                .contains(QStringLiteral("Override Redirect State: yes"));
+        };
         const auto errorBoxShown = [&] {
-            return primer.x
-                .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
-                .section(u'\n', 0, 0);
+            const QStringList named = primer.x
+                                          .run(QStringLiteral("xdotool"),
+                                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
+                                          .split(u'\n', Qt::SkipEmptyParts);
+            for (const QString &window : named) {
+                if (!isPopup(window))
+                    return window;
+            }
+            return QString();
         };
         // Each box is read before it is answered: Ctrl+C copies its caption and text. The
         // clipboard is emptied first, so that a box that copies nothing is not taken for the
@@ -452,14 +464,16 @@ private slots:
         const auto describeOthers = [&] {
             QStringList described;
             for (const QString &window : otherWindows())
-                described << QStringLiteral("%1 \"%2\"").arg(window, primer.x.run(QStringLiteral("xdotool"),
-                                                                               {QStringLiteral("getwindowname"), window})
-                                                                          .trimmed());
+                described << QStringLiteral("%1 \"%2\"%3")
+                                 .arg(window,
+                                      primer.x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
+                                          .trimmed(),
+                                      isPopup(window) ? QStringLiteral(" (a popup)") : QString());
             primer.x.screenshot(shotPath(QStringLiteral("soak-not-at-rest.png")));
             return described.join(QStringLiteral(", "));
         };
-        QVERIFY2(comeToRest(), qPrintable(QStringLiteral("the window did not come to rest; other windows: %1")
-                                              .arg(describeOthers())));
+        if (!comeToRest())
+            QFAIL(qPrintable(QStringLiteral("the window did not come to rest; other windows: %1").arg(describeOthers())));
         keepWindowInPlace();
         QVERIFY(comeToRest());
         // The options page, opened from the database page; both tabs are clicked again while

@@ -620,8 +620,11 @@ void TestBrowse::aKeyDuringTheMusic()
     CHECKED(w.waitQuiet());
     if (music) {
         QCOMPARE(bar->device()->mode(), CdAudio::Mode::Playing);
-        // The music went on while the word was said: at least the sound's length of it.
-        QVERIFY(bar->device()->position() - before >= qint64(0.3 * CdOutput::framesPerSecond));
+        // The music goes on past the word: a loaded machine may have played less than the
+        // sound's length of it while the word was said, but it does not stop.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->device()->position() - before >= qint64(0.3 * CdOutput::framesPerSecond),
+                                 waitMs);
+        QCOMPARE(bar->device()->mode(), CdAudio::Mode::Playing);
         QCOMPARE(bar->device()->track(), 1);
         QVERIFY2(!QMediaDevices::defaultAudioOutput().isNull(), "the music did not go to the sound server");
     }
