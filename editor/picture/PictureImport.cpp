@@ -137,7 +137,8 @@ Loaded readWmf(const QByteArray &bytes, const QString &name)
         loaded.image = reader.render();
         loaded.description = described("wmf", reader.size());
     } catch (const EInvalidGraphic &error) {
-        throw Exception(PictureImport::tr("The picture %1 is damaged: %2.").arg(name, error.message()));
+        // Damaged, or asking for more drawing than the primer allows a picture.
+        throw Exception(PictureImport::tr("The picture %1 cannot be shown: %2.").arg(name, error.message()));
     }
     return loaded;
 }

@@ -319,7 +319,9 @@ private slots:
         QTest::newRow("svg 100000 wide") << "iso.svg" << svgHalves(100000, 10) << "no size the primer can show";
         QTest::newRow("svg not closed") << "rikki.svg" << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"")
                                         << "damaged";
-        QTest::newRow("wmf cut short") << "rikki.wmf" << redWmf().left(40) << "damaged";
+        QTest::newRow("wmf cut short") << "rikki.wmf" << redWmf().left(40) << "cannot be shown";
+        QTest::newRow("wmf asking too much drawing") << "raskas.wmf" << drawingWorkFiles().constFirst().content
+                                                     << "cannot be shown";
         QTest::newRow("text") << "teksti.png" << QByteArray("not a picture at all") << "not a picture";
         QTest::newRow("empty") << "tyhja.jpg" << QByteArray() << "empty";
     }
@@ -344,6 +346,36 @@ private slots:
             QVERIFY2(error.message().contains(fileName), qPrintable(error.message()));
         }
         QCOMPARE(storedFiles(lesson_->path()), QStringList());
+    }
+
+    // The last check before a file is named: the primer's loader, which goes by the extension.
+    void checkedWithThePrimersLoader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("shown");
+        const QByteArray png = encoded(halves(QSize(20, 20), red, blue), "png");
+        QTest::newRow("png") << png << "png" << true;
+        QTest::newRow("png named jpg") << png << "jpg" << false;
+        QTest::newRow("png named tiff") << png << "tiff" << false;
+        QTest::newRow("svg") << svgHalves(60, 30) << "svg" << true;
+        QTest::newRow("svg wider than the primer takes") << svgHalves(9000, 30) << "svg" << false;
+        QTest::newRow("wmf") << redWmf() << "wmf" << true;
+        QTest::newRow("wmf named svg") << redWmf() << "svg" << false;
+    }
+
+    void checkedWithThePrimersLoader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, extension);
+        QFETCH(bool, shown);
+        try {
+            pictureimport::checkShown({bytes, extension});
+            QVERIFY(shown);
+        } catch (const Exception &error) {
+            QVERIFY2(!shown, qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith(QLatin1String("The primer cannot show")), qPrintable(error.message()));
+        }
     }
 
     void fileOverTheLimitIsNotRead()
