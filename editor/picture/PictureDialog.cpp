@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -117,7 +118,11 @@ PictureDialog::PictureDialog(const QString &lessonFolder, const QString &word, F
     connect(zoomSlider_, &QSlider::valueChanged, this,
             [this](int value) { preview_->setZoom(double(value) / zoomPercent); });
     connect(preview_, &PicturePreview::cropChanged, this,
-            [this] { zoomSlider_->setValue(int(std::lround(preview_->zoom() * zoomPercent))); });
+            [this] {
+                // Only shown: the slider's steps would round the zoom of a key or the wheel.
+                const QSignalBlocker quiet(zoomSlider_);
+                zoomSlider_->setValue(int(std::lround(preview_->zoom() * zoomPercent)));
+            });
     connect(buttons, &QDialogButtonBox::accepted, this, &PictureDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PictureDialog::reject);
     connect(camera_, &FrameSource::previewFrame, this, [this](const QImage &frame) {

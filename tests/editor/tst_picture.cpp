@@ -522,6 +522,8 @@ private slots:
         QTest::keyClick(preview, Qt::Key_Plus);
         QTest::keyClick(preview, Qt::Key_Plus);
         QCOMPARE(part<QSlider>(dialog, "zoomSlider")->value(), 156);
+        // The slider shows the zoom without rounding it to its steps.
+        QCOMPARE(preview->zoom(), 1.5625);
         for (int i = 0; i < 20; ++i)
             QTest::keyClick(preview, Qt::Key_Left);
         const QRect crop = preview->crop();
