@@ -242,11 +242,19 @@ std::optional<Loaded> fromMimeData(const QMimeData &mime)
         if (url.isLocalFile())
             return fromFile(url.toLocalFile());
     }
-    // The encoded bytes first: they are checked before they are decoded.
-    for (const QString &format : mime.formats()) {
-        if (format.startsWith(u"image/"))
-            return fromBytes(mime.data(format), PictureImport::tr("on the clipboard"));
+    // The encoded bytes first: they are checked before they are decoded. A clipboard offers
+    // one picture in several formats; the ones read here come before the others.
+    QStringList formats;
+    for (const char *known : {"image/png", "image/jpeg", "image/gif", "image/bmp", "image/svg+xml"}) {
+        if (mime.hasFormat(QLatin1String(known)))
+            formats << QLatin1String(known);
     }
+    for (const QString &format : mime.formats()) {
+        if (format.startsWith(u"image/") && !formats.contains(format))
+            formats << format;
+    }
+    if (!formats.isEmpty())
+        return fromBytes(mime.data(formats.constFirst()), PictureImport::tr("on the clipboard"));
     if (mime.hasImage())
         return fromImage(qvariant_cast<QImage>(mime.imageData()), false);
     return std::nullopt;

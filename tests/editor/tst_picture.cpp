@@ -646,6 +646,7 @@ private slots:
         QTest::newRow("png bytes") << "image/png" << png << "koira.png" << QSize(300, 200) << QString();
         QTest::newRow("svg bytes") << "image/svg+xml" << svgHalves(60, 30) << "koira.svg" << QSize(60, 30) << QString();
         QTest::newRow("image data") << "image" << png << "koira.png" << QSize(300, 200) << QString();
+        QTest::newRow("tiff offered before png") << "tiff+png" << png << "koira.png" << QSize(300, 200) << QString();
         QTest::newRow("damaged bytes") << "image/png" << png.left(100) << QString() << QSize() << "damaged";
         QTest::newRow("huge declared bytes") << "image/png" << pngDeclaring(50000, 50000) << QString() << QSize()
                                              << "too large";
@@ -673,6 +674,9 @@ private slots:
                 mime->setUrls({QUrl::fromLocalFile(path)});
             } else if (kind == u"image") {
                 mime->setImageData(QImage::fromData(bytes));
+            } else if (kind == u"tiff+png") {
+                mime->setData(QStringLiteral("image/tiff"), QByteArray("II*\0not read here"));
+                mime->setData(QStringLiteral("image/png"), bytes);
             } else if (kind == u"text") {
                 mime->setText(QString::fromUtf8(bytes));
             } else {
@@ -681,7 +685,8 @@ private slots:
             return mime;
         };
 
-        for (const bool drop : {true, false}) {
+        enum Way { TableDrop, DialogDrop, Paste };
+        for (const Way way : {TableDrop, DialogDrop, Paste}) {
             const QTemporaryDir lesson;
             FakeFrameSource camera({}, {}, QStringLiteral("No camera found"));
             PictureDialog dialog(lesson.path(), QStringLiteral("Koira"), &camera);
@@ -689,9 +694,18 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
             const auto mime = mimeData();
             QCOMPARE(PictureDialog::canTake(mime.get()), kind != u"text");
-            if (drop) {
+            if (way == TableDrop) {
                 // What the window's table does with a drop on a row.
                 QCOMPARE(dialog.take(*mime), refusal.isEmpty());
+            } else if (way == DialogDrop) {
+                QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&dialog, &enter);
+                QCOMPARE(enter.isAccepted(), kind != u"text");
+                QDropEvent drop(QPointF(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&dialog, &drop);
+                if (kind == u"text")
+                    continue;
+                QCOMPARE(drop.isAccepted(), refusal.isEmpty());
             } else {
                 QGuiApplication::clipboard()->setMimeData(mimeData().release());
                 QTest::keyClick(&dialog, Qt::Key_V, Qt::ControlModifier);
