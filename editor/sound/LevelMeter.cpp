@@ -27,7 +27,6 @@ void LevelMeter::setLevel(float peak, float rms)
 {
     peak_ = peak;
     rms_ = rms;
-    setAccessibleDescription(tr("Peak %1 dB").arg(qRound(soundproc::toDb(std::max(peak, 1e-6f)))));
     update();
 }
 

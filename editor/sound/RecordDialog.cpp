@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -323,7 +324,9 @@ void RecordDialog::setState(State state)
     record_->setText(taking ? tr("&Stop") : state == State::Review ? tr("&Record again") : tr("&Record"));
     record_->setAccessibleName(taking ? tr("Stop recording") : tr("Record the word"));
     record_->setEnabled(microphone || taking);
-    const QString why = inputs_.isEmpty() ? tr("No microphone found") : !microphone ? tr("The microphone cannot be opened") : QString();
+    const QString why = inputs_.isEmpty() ? tr("No microphone found")
+                        : !microphone     ? tr("The microphone cannot be opened")
+                                          : QString();
     record_->setToolTip(why);
     record_->setAccessibleDescription(why);
     if (!microphone && !taking && inputs_.isEmpty())

@@ -19,11 +19,6 @@ namespace {
 std::mutex lock;
 int sampleRate = 0; // once the library has started
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("speech", text);
-}
-
 int collect(short *wav, int count, espeak_EVENT *events)
 {
     if (wav && count > 0 && events) {
@@ -48,9 +43,9 @@ void start()
         qCWarning(lcEditor) << "espeak-ng did not start; its data path:" << data << "rate:" << rate;
         if (rate > 0)
             espeak_Terminate();
-        throw Exception(tr("The speech synthesiser espeak-ng finds no data (%1). Install the Debian package "
-                           "espeak-ng-data.")
-                            .arg(data.isEmpty() ? tr("no folder") : data));
+        throw Exception(QCoreApplication::translate("speech", "The speech synthesiser espeak-ng finds no data "
+                                                              "(%1). Install the Debian package espeak-ng-data.")
+                            .arg(data.isEmpty() ? QCoreApplication::translate("speech", "no folder") : data));
     }
     espeak_SetSynthCallback(collect);
     sampleRate = rate;
@@ -63,8 +58,8 @@ Spoken speak(const QString &text, const QString &voice)
     const std::lock_guard<std::mutex> held(lock);
     start();
     if (espeak_SetVoiceByName(voice.toUtf8().constData()) != EE_OK)
-        throw Exception(tr("espeak-ng has no voice \"%1\". Install the Debian package espeak-ng-data, which has "
-                           "the Finnish voice.")
+        throw Exception(QCoreApplication::translate("speech", "espeak-ng has no voice \"%1\". Install the Debian "
+                                                              "package espeak-ng-data, which has the Finnish voice.")
                             .arg(voice));
     Spoken spoken;
     spoken.rate = sampleRate;
@@ -73,7 +68,7 @@ Spoken speak(const QString &text, const QString &voice)
                                              espeakCHARS_UTF8, nullptr, &spoken.samples);
     if (result != EE_OK || spoken.samples.empty()) {
         qCWarning(lcEditor) << "espeak-ng said nothing for" << text << "result" << result;
-        throw Exception(tr("espeak-ng could not say \"%1\".").arg(text));
+        throw Exception(QCoreApplication::translate("speech", "espeak-ng could not say \"%1\".").arg(text));
     }
     return spoken;
 }
@@ -83,7 +78,7 @@ void speakToWav(const QString &text, const QString &path)
     const Spoken spoken = speak(text);
     const std::vector<float> kept = soundproc::prepare(spoken.samples, spoken.rate);
     if (kept.empty())
-        throw Exception(tr("espeak-ng said nothing for \"%1\".").arg(text));
+        throw Exception(QCoreApplication::translate("speech", "espeak-ng said nothing for \"%1\".").arg(text));
     wavfile::write(path, wavfile::encode(kept, spoken.rate));
 }
 

@@ -105,6 +105,8 @@ class TestSound : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    // First of all: the library reads where its data is once, when it first starts.
+    void speechWithoutItsData();
 
     void prepare_data();
     void prepare();
@@ -268,6 +270,23 @@ void TestSound::speechOfAWord()
     QVERIFY(word.rate >= 16000);
     QVERIFY2(ms(word.samples.size(), word.rate) > 200 && ms(word.samples.size(), word.rate) < 1500,
              qPrintable(QString::number(ms(word.samples.size(), word.rate))));
+}
+
+// espeak-ng pointed at a folder without its data says so, and starts once it is found.
+void TestSound::speechWithoutItsData()
+{
+    QTemporaryDir empty;
+    qputenv("ESPEAK_DATA_PATH", empty.path().toLocal8Bit());
+    QString why;
+    try {
+        speech::speak(QStringLiteral("kissa"));
+    } catch (const Exception &error) {
+        why = error.message();
+    }
+    qunsetenv("ESPEAK_DATA_PATH");
+    QVERIFY2(why.contains(empty.path()) && why.contains(QLatin1String("espeak-ng-data")),
+             qPrintable(why.isEmpty() ? QStringLiteral("it spoke: the library had started before this test") : why));
+    QVERIFY(!speech::speak(QStringLiteral("kissa")).samples.empty());
 }
 
 void TestSound::speechWithoutTheVoice()
