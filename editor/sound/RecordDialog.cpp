@@ -127,21 +127,29 @@ RecordDialog::RecordDialog(const QString &text, Keep keep, QWidget *parent)
 
 RecordDialog::~RecordDialog() = default;
 
-QString RecordDialog::recordWord(QWidget *parent, const QString &lessonDir, const QString &word)
+RecordDialog::Keep RecordDialog::keepInLesson(const QString &lessonDir, const QString &word)
 {
     const QString folder = QDir(lessonDir).filePath(QStringLiteral("wav"));
-    RecordDialog dialog(word, [folder, word](const QByteArray &wav) {
-        return mediastore::store(folder, word, QStringLiteral("wav"), wav);
-    }, parent);
+    return [folder, word](const QByteArray &wav) { return mediastore::store(folder, word, QStringLiteral("wav"), wav); };
+}
+
+RecordDialog::Keep RecordDialog::keepAt(const QString &path)
+{
+    return [path](const QByteArray &wav) {
+        wavfile::write(path, wav);
+        return QFileInfo(path).fileName();
+    };
+}
+
+QString RecordDialog::recordWord(QWidget *parent, const QString &lessonDir, const QString &word)
+{
+    RecordDialog dialog(word, keepInLesson(lessonDir, word), parent);
     return dialog.exec() == QDialog::Accepted ? dialog.keptName() : QString();
 }
 
 bool RecordDialog::recordCue(QWidget *parent, const QString &text, const QString &path)
 {
-    RecordDialog dialog(text, [path](const QByteArray &wav) {
-        wavfile::write(path, wav);
-        return QFileInfo(path).fileName();
-    }, parent);
+    RecordDialog dialog(text, keepAt(path), parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

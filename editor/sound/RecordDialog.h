@@ -33,6 +33,11 @@ public:
     RecordDialog(const QString &text, Keep keep, QWidget *parent = nullptr);
     ~RecordDialog() override;
 
+    // A word's sound kept as a new file in the lesson's wav/ folder, named from the word.
+    static Keep keepInLesson(const QString &lessonDir, const QString &word);
+    // A cue's sound written at path, replacing an old one.
+    static Keep keepAt(const QString &path);
+
     // Records or speaks a word and keeps it as a new file in the lesson's wav/ folder; the
     // file's name for the table's sound column, or empty when the dialog was cancelled.
     static QString recordWord(QWidget *parent, const QString &lessonDir, const QString &word);

@@ -7,7 +7,6 @@
 #include "SoundServer.h"
 #include "TestMain.h"
 
-#include "lesson/MediaStore.h"
 #include "platform/Error.h"
 #include "platform/WaveSound.h"
 #include "sound/LevelMeter.h"
@@ -256,6 +255,7 @@ void TestSound::speechOfAWord()
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
     old.close();
     speech::speakToWav(QStringLiteral("Millä kirjaimella sana alkaa?"), path);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kysymys.wav")});
     WaveSound sound;
     QCOMPARE(openWave(opened(path), sound), WaveCheck::Decoded);
     QCOMPARE(sound.format.channelCount(), 1);
@@ -386,9 +386,7 @@ void TestSound::recordsThroughTheServer()
         QSKIP(qPrintable(QStringLiteral("no sound server: ") + noServer_));
     QTemporaryDir lesson;
     const QString folder = QDir(lesson.path()).filePath(QStringLiteral("wav"));
-    RecordDialog dialog(QStringLiteral("Kala"), [folder](const QByteArray &wav) {
-        return mediastore::store(folder, QStringLiteral("Kala"), QStringLiteral("wav"), wav);
-    });
+    RecordDialog dialog(QStringLiteral("Kala"), RecordDialog::keepInLesson(lesson.path(), QStringLiteral("Kala")));
     dialog.setCountIn(3, 100);
     dialog.show();
     chooseMicrophone(dialog);
@@ -435,18 +433,23 @@ void TestSound::recordsThroughTheServer()
     WaveSound stored;
     QCOMPARE(openWave(opened(QDir(folder).filePath(dialog.keptName())), stored), WaveCheck::Decoded);
     QCOMPARE(stored.samples, take.samples);
+    // Another take of the word is a new file; the old one stays for an undo.
+    QCOMPARE(RecordDialog::keepInLesson(lesson.path(), QStringLiteral("Kala"))(dialog.wave()), QStringLiteral("kala-2.wav"));
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("kala.wav"))));
 }
 
-// Esc during a take ends the take, not the dialog; the sound made before stays.
+// Esc during a take ends the take, not the dialog; the sound made before stays, and is
+// what Enter keeps: here a cue, written over the old one.
 void TestSound::escapeCancelsTakeNotDialog()
 {
     if (!noServer_.isEmpty())
         QSKIP(qPrintable(QStringLiteral("no sound server: ") + noServer_));
-    int kept = 0;
-    RecordDialog dialog(QStringLiteral("kissa"), [&kept](const QByteArray &) {
-        ++kept;
-        return QStringLiteral("kissa.wav");
-    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Hyva.wav"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    RecordDialog dialog(QStringLiteral("Hyvä!"), RecordDialog::keepAt(path));
     dialog.setCountIn(1, 50);
     dialog.show();
     chooseMicrophone(dialog);
@@ -461,10 +464,13 @@ void TestSound::escapeCancelsTakeNotDialog()
     QCOMPARE(dialog.state(), RecordDialog::State::Review);
     QCOMPARE(dialog.wave(), spoken);
 
-    // Enter keeps the sound made.
     QTest::keyClick(&dialog, Qt::Key_Return);
-    QCOMPARE(kept, 1);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.keptName(), QStringLiteral("Hyva.wav"));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), spoken);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Hyva.wav")});
 }
 
 // A microphone plugged in while the dialog is open is offered; the one chosen stays.
