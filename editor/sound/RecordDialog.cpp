@@ -155,8 +155,10 @@ bool RecordDialog::recordCue(QWidget *parent, const QString &text, const QString
 
 void RecordDialog::setInputs(const QList<QAudioDevice> &inputs)
 {
-    if (inputs == inputs_ && !inputs.isEmpty() == recorder_->listening())
+    // The same list again changes nothing, unless its input could not be opened before.
+    if (listed_ && inputs == inputs_ && !inputs.isEmpty() == recorder_->listening())
         return;
+    listed_ = true;
     const QByteArray current = recorder_->listening() ? recorder_->device().id() : QByteArray();
     inputs_ = inputs;
     int chosen = -1;

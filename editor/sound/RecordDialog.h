@@ -91,6 +91,7 @@ private:
     QPushButton *cancel_ = nullptr;
     QTimer *counter_ = nullptr;
     bool following_ = true;
+    bool listed_ = false;
     int countSteps_ = 3;
     int left_ = 0;
     State state_ = State::Idle;

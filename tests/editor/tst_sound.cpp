@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <cmath>
 #include <numbers>
@@ -354,6 +355,7 @@ void TestSound::noMicrophone()
     record = real.findChild<QPushButton *>(QStringLiteral("record"));
     QVERIFY(!record->isEnabled());
     QCOMPARE(record->toolTip(), QStringLiteral("No microphone found"));
+    QVERIFY(real.findChild<QLabel *>(QStringLiteral("status"))->text().startsWith(QLatin1String("No microphone found")));
     // A microphone plugged in is taken at once.
     QVERIFY(addMicrophone(QStringLiteral("mic")));
     QTRY_VERIFY_WITH_TIMEOUT(record->isEnabled(), 10000);
@@ -394,10 +396,20 @@ void TestSound::recordsThroughTheServer()
     auto *record = dialog.findChild<QPushButton *>(QStringLiteral("record"));
     auto *count = dialog.findChild<QLabel *>(QStringLiteral("count"));
 
+    // What the count shows, each change once.
+    QStringList shown;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (shown.isEmpty() || shown.last() != count->text())
+            shown << count->text();
+    });
+    look.start(5);
     QTest::mouseClick(record, Qt::LeftButton);
     QCOMPARE(dialog.state(), RecordDialog::State::Counting);
     QCOMPARE(count->text(), QStringLiteral("3"));
     QTRY_COMPARE_WITH_TIMEOUT(dialog.state(), RecordDialog::State::Recording, 5000);
+    look.stop();
+    QCOMPARE(shown, (QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Speak!")}));
     QVERIFY(record->hasFocus());
 
     const double toneMs = 500;
