@@ -374,6 +374,8 @@ void TestSound::chooseMicrophone(RecordDialog &dialog, const QString &name)
     if (microphone.isNull())
         throw Exception(QStringLiteral("no %1 among the inputs: %2").arg(name, inputList()));
     auto *inputs = dialog.findChild<QComboBox *>(QStringLiteral("inputs"));
+    // A dialog opened before the source was made offers it once it has looked again.
+    QTRY_VERIFY_WITH_TIMEOUT(inputs->findData(microphone.id()) >= 0, 10000);
     inputs->setCurrentIndex(inputs->findData(microphone.id()));
     if (dialog.recorder()->device().id() != microphone.id() || !dialog.recorder()->listening())
         throw Exception(QStringLiteral("the microphone was not chosen"));
