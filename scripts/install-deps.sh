@@ -20,6 +20,8 @@ run=(
   libsqlite3-dev libcdio-dev libcdio-paranoia-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsndfile1-dev
+  # the lesson editor's spoken words: espeak-ng's library and its Finnish voice
+  libespeak-ng-dev espeak-ng-data
   # translations of the tools' messages (lupdate, lrelease, Qt6LinguistTools for CMake)
   qt6-l10n-tools qt6-tools-dev
   # cpack makes the .deb of the build (dpkg-shlibdeps reads the programs' libraries)
