@@ -20,6 +20,8 @@ run=(
   libsqlite3-dev libcdio-dev libcdio-paranoia-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsndfile1-dev
+  # the lesson editor's one-file lessons (zip)
+  libarchive-dev
   # translations of the tools' messages (lupdate, lrelease, Qt6LinguistTools for CMake)
   qt6-l10n-tools qt6-tools-dev
   # cpack makes the .deb of the build (dpkg-shlibdeps reads the programs' libraries)
