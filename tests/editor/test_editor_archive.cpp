@@ -150,6 +150,16 @@ QByteArray withMode(QByteArray zip, const QByteArray &name, quint32 mode)
     wordfile::fail(QStringLiteral("no entry %1 in the test zip").arg(QString::fromUtf8(name)));
 }
 
+// A zip from a tool that sets no UTF-8 flag: libarchive then takes the names' bytes as they
+// are, without making them valid or composed.
+QByteArray withoutUtf8Flag(QByteArray zip)
+{
+    for (const auto &[signature, flags] : {std::pair{"PK\x03\x04", 6}, std::pair{"PK\x01\x02", 8}})
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+            zip[at + flags + 1] = char(zip[at + flags + 1] & ~0x08);
+    return zip;
+}
+
 Limits testLimits(qint64 maxTotal = Limits().maxTotalBytes, int maxEntries = Limits().maxEntries,
                   qint64 maxRatio = Limits().maxRatio, qint64 ratioFloor = Limits().ratioFloorBytes)
 {
@@ -232,6 +242,16 @@ private slots:
             reports.append({done, total});
             return true;
         };
+
+        QStringList files = lessonFiles(lesson);
+        QCOMPARE(files.front(), QStringLiteral("tavuk.sqlite"));
+        files.sort();
+        QCOMPARE(files, QStringList({QStringLiteral("HYVA.WAV"), QStringLiteral("Kysymys.wav"), QStringLiteral("TAVUK.INI"),
+                                     QStringLiteral("bmp/"), QStringLiteral("bmp/alakansio/"),
+                                     QStringLiteral("bmp/alakansio/syvä.bmp"), QStringLiteral("bmp/äiti.bmp"),
+                                     QStringLiteral("kuvat/kala.jpg"), QStringLiteral("tavuk.sqlite"),
+                                     QStringLiteral("tyhjabmp.bmp"), QStringLiteral("wav/"), QStringLiteral("wav/kala.wav"),
+                                     QStringLiteral("wav/tyhjä/"), QStringLiteral("wav/äiti.wav")}));
 
         exportLesson(lesson, zip, Existing::Refuse, record);
         QVERIFY(reports.size() > 2);
@@ -336,9 +356,15 @@ private slots:
         row("names in another letter case", {{"bmp/Talo.bmp", "1"}, {"bmp/talo.bmp", "2"}}, "letter case");
         row("folders in another letter case", {{"BMP/a.bmp", "1"}, {"bmp/b.bmp", "2"}}, "letter case");
         row("a file and a folder of one name", {{"bmp", "1"}, {"bmp/b.bmp", "2"}}, "twice");
-        row("one name composed and decomposed",
-            {{QStringLiteral("bmp/\u00e4iti.bmp").toUtf8(), "1"}, {QStringLiteral("bmp/a\u0308iti.bmp").toUtf8(), "2"}},
-            "twice");
+        const QList<Entry> composedTwice{lessonTable, {QStringLiteral("bmp/\u00e4iti.bmp").toUtf8(), "1"},
+                                         {QStringLiteral("bmp/a\u0308iti.bmp").toUtf8(), "2"}};
+        QTest::newRow("one name composed and decomposed")
+            << makeZip(composedTwice) << QStringLiteral("twice") << Limits();
+        QTest::newRow("one name composed and decomposed, not flagged as UTF-8")
+            << withoutUtf8Flag(makeZip(composedTwice)) << QStringLiteral("twice") << Limits();
+        QTest::newRow("name not UTF-8, not flagged as such")
+            << withoutUtf8Flag(makeZip({lessonTable, {"bmp/\x84iti.bmp", "x"}}, nullptr)) << QStringLiteral("not UTF-8")
+            << Limits();
         QTest::newRow("table with a password")
             << makeZip({lessonTable}, "hdrcharset=UTF-8,encryption=zipcrypt", "salasana")
             << QStringLiteral("password") << Limits();
@@ -440,9 +466,10 @@ private slots:
             << QStringList{QStringLiteral("tavuk.sqlite"), QStringLiteral("wav"), QStringLiteral("wav/kala.wav")};
         QTest::newRow("the table's name in capitals")
             << makeZip({{"TAVUK.SQLITE", table}}) << QStringList{QStringLiteral("TAVUK.SQLITE")};
-        QTest::newRow("a decomposed name, composed")
-            << makeZip({{"tavuk.sqlite", table}, {QStringLiteral("wav/a\u0308iti.wav").toUtf8(), "x"}})
-            << QStringList{QStringLiteral("tavuk.sqlite"), QStringLiteral("wav"), QStringLiteral("wav/\u00e4iti.wav")};
+        const QByteArray decomposed = makeZip({{"tavuk.sqlite", table}, {QStringLiteral("wav/a\u0308iti.wav").toUtf8(), "x"}});
+        const QStringList composed{QStringLiteral("tavuk.sqlite"), QStringLiteral("wav"), QStringLiteral("wav/\u00e4iti.wav")};
+        QTest::newRow("a decomposed name, composed") << decomposed << composed;
+        QTest::newRow("a decomposed name not flagged as UTF-8, composed") << withoutUtf8Flag(decomposed) << composed;
     }
 
     void importAccepts()
