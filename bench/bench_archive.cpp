@@ -112,6 +112,8 @@ bool copyLesson(const QString &from, const QString &to, bool sync)
 {
     const QStringList files = lessonarchive::lessonFiles(from);
     std::vector<char> block(256 * 1024);
+    if (!QDir().mkpath(to))
+        return false;
     for (const QString &file : files) {
         const QString target = QDir(to).filePath(file);
         if (file.endsWith(u'/')) {
@@ -130,8 +132,10 @@ bool copyLesson(const QString &from, const QString &to, bool sync)
             ::close(in);
         if (out >= 0)
             ::close(out);
-        if (!ok)
+        if (!ok) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
             return false;
+        }
     }
     return true;
 }

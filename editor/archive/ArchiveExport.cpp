@@ -211,7 +211,7 @@ void exportLesson(const QString &lessonDir, const QString &zipPath, Existing exi
             return EArchiveError(LessonArchive::tr("Cannot write %1: %2").arg(shown(what), QString::fromLocal8Bit(archive_error_string(writer.a))));
         };
         if (archive_write_set_format_zip(writer.a) != ARCHIVE_OK
-            || archive_write_set_options(writer.a, "hdrcharset=UTF-8") != ARCHIVE_OK
+            || archive_write_set_options(writer.a, "hdrcharset=UTF-8,compression-level=1") != ARCHIVE_OK
             || archive_write_open_fd(writer.a, out.get()) != ARCHIVE_OK)
             throw failed(target);
 

@@ -117,6 +117,8 @@ public:
                 EntryRules::checkedPath(nullptr);
             if (status != ARCHIVE_OK)
                 throw damaged();
+            // Between entries too, so that thousands of empty ones can be cancelled.
+            report();
             if (++entries > limits_.maxEntries)
                 throw EArchiveError(LessonArchive::tr("The archive holds more than %1 files; a lesson holds fewer").arg(limits_.maxEntries));
             const EntryRules::Decision decision = rules_.check(entry);
@@ -190,7 +192,7 @@ private:
             }
             report();
         }
-        if (::fdatasync(out.get()) != 0 || !out.close())
+        if (!out.close())
             throw EArchiveError(LessonArchive::tr("Cannot write %1: %2").arg(shown(path), systemError()));
     }
 
@@ -236,6 +238,14 @@ void importLesson(const QString &zipPath, const QString &targetDir, const Progre
             throw EArchiveError(LessonArchive::tr("The archive holds no word table (tavuk.sqlite), neither at its top nor "
                                                   "in one folder at its top: it is not a lesson"));
         checkTable(table);
+        // On disk before the rename, files and folders alike, so that not even a power cut
+        // leaves a lesson with empty files: one sync of the file system costs less than one
+        // per file.
+        {
+            Fd folder(::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (folder.get() < 0 || ::syncfs(folder.get()) != 0)
+                throw EArchiveError(LessonArchive::tr("Cannot write %1: %2").arg(shown(temp), systemError()));
+        }
         if (!renameNoReplace(lesson, target)) {
             if (errno == EEXIST)
                 throw EArchiveError(
