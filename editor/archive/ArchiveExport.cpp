@@ -153,7 +153,8 @@ struct EntryFree
 QStringList lessonFiles(const QString &lessonDir)
 {
     const QString root = QDir(lessonDir).absolutePath();
-    if (kindOf(root) != Kind::Directory)
+    // The folder itself may be reached through a link of the user's; nothing inside it is.
+    if (!QFileInfo(root).isDir())
         throw EArchiveError(LessonArchive::tr("The folder %1 does not exist").arg(shown(root)));
     QStringList files;
     QString table;
@@ -188,7 +189,7 @@ void exportLesson(const QString &lessonDir, const QString &zipPath, Existing exi
     const QString root = QDir(lessonDir).absolutePath();
     const QString target = QDir::cleanPath(QDir(zipPath).absolutePath());
     const QString parent = QFileInfo(target).path();
-    if (kindOf(parent) != Kind::Directory)
+    if (!QFileInfo(parent).isDir())
         throw EArchiveError(LessonArchive::tr("The folder %1 does not exist").arg(shown(parent)));
     const Kind targetKind = kindOf(target);
     if (targetKind == Kind::Directory)

@@ -219,7 +219,7 @@ void importLesson(const QString &zipPath, const QString &targetDir, const Progre
     if (kindOf(target) != Kind::None)
         throw EArchiveError(
             LessonArchive::tr("%1 exists already; a lesson is imported into a new folder only").arg(shown(target)));
-    if (kindOf(parent) != Kind::Directory)
+    if (!QFileInfo(parent).isDir())
         throw EArchiveError(LessonArchive::tr("The folder %1 does not exist").arg(shown(parent)));
 
     // Beside the target, on the same file system, so that the rename is atomic.

@@ -285,6 +285,19 @@ private slots:
                               QStringLiteral("ulkona.bmp")}));
     }
 
+    void throughLinks()
+    {
+        // The user's own links to the lesson and to the folder of lessons are followed.
+        const QString lesson = makeLesson();
+        QVERIFY(QFile::link(lesson, root(QStringLiteral("linkki-oppituntiin"))));
+        QDir().mkpath(root(QStringLiteral("oppitunnit")));
+        QVERIFY(QFile::link(root(QStringLiteral("oppitunnit")), root(QStringLiteral("linkki-kansioon"))));
+        const QString zip = root(QStringLiteral("linkki-kansioon/Eläimet.zip"));
+        exportLesson(root(QStringLiteral("linkki-oppituntiin")), zip);
+        importLesson(zip, root(QStringLiteral("linkki-kansioon/Tuotu")));
+        QCOMPARE(tree(root(QStringLiteral("oppitunnit/Tuotu"))), lessonPart(lesson));
+    }
+
     void exportTarget()
     {
         const QString lesson = makeLesson();
