@@ -148,6 +148,74 @@ struct EntryFree
     void operator()(archive_entry *entry) const { archive_entry_free(entry); }
 };
 
+// The files into the zip on fd; deflated, or all stored as they are.
+void writeZip(int fd, const QString &root, const QStringList &files, qint64 total, bool deflate,
+              const Progress &progress, const QString &target)
+{
+    ArchiveWriter writer;
+    const auto failed = [&] {
+        return EArchiveError(
+            LessonArchive::tr("Cannot write %1: %2").arg(shown(target), QString::fromLocal8Bit(archive_error_string(writer.a))));
+    };
+    if (archive_write_set_format_zip(writer.a) != ARCHIVE_OK
+        || archive_write_set_options(writer.a, "hdrcharset=UTF-8,compression-level=1") != ARCHIVE_OK
+        || archive_write_open_fd(writer.a, fd) != ARCHIVE_OK)
+        throw failed();
+
+    qint64 done = 0;
+    if (progress && !progress(done, total))
+        throw EArchiveCancelled(LessonArchive::tr("The export was cancelled"));
+    std::vector<char> block(blockBytes);
+    for (const QString &file : files) {
+        const bool directory = file.endsWith(u'/');
+        const QString path = QDir(root).filePath(file);
+        std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
+        archive_entry_update_pathname_utf8(entry.get(), file.toUtf8().constData());
+        Fd in;
+        struct stat st;
+        if (directory) {
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+                throw EArchiveError(LessonArchive::tr("Cannot read %1: %2").arg(shown(path), systemError()));
+            archive_entry_set_filetype(entry.get(), AE_IFDIR);
+            archive_entry_set_perm(entry.get(), 0755);
+        } else {
+            in.reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
+                throw EArchiveError(LessonArchive::tr("Cannot read %1: %2").arg(shown(path), systemError()));
+            archive_entry_set_filetype(entry.get(), AE_IFREG);
+            archive_entry_set_perm(entry.get(), 0644);
+            archive_entry_set_size(entry.get(), st.st_size);
+        }
+        archive_entry_set_mtime(entry.get(), st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        if (deflate && !storedAsIs(file))
+            archive_write_zip_set_compression_deflate(writer.a);
+        else
+            archive_write_zip_set_compression_store(writer.a);
+        if (archive_write_header(writer.a, entry.get()) != ARCHIVE_OK)
+            throw failed();
+        if (directory)
+            continue;
+        qint64 left = st.st_size;
+        while (left > 0) {
+            const ssize_t got = ::read(in.get(), block.data(), size_t(std::min<qint64>(left, blockBytes)));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw EArchiveError(LessonArchive::tr("Cannot read %1: %2").arg(shown(path), systemError()));
+            if (got == 0)
+                throw EArchiveError(LessonArchive::tr("The file %1 changed while it was exported").arg(shown(path)));
+            if (archive_write_data(writer.a, block.data(), size_t(got)) != got)
+                throw failed();
+            left -= got;
+            done += got;
+            if (progress && !progress(done, total))
+                throw EArchiveCancelled(LessonArchive::tr("The export was cancelled"));
+        }
+    }
+    if (archive_write_close(writer.a) != ARCHIVE_OK)
+        throw failed();
+}
+
 } // namespace
 
 QStringList lessonFiles(const QString &lessonDir)
@@ -184,7 +252,8 @@ QStringList lessonFiles(const QString &lessonDir)
     return files;
 }
 
-void exportLesson(const QString &lessonDir, const QString &zipPath, Existing existing, const Progress &progress)
+void exportLesson(const QString &lessonDir, const QString &zipPath, Existing existing, const Progress &progress,
+                  const Limits &limits)
 {
     const QString root = QDir(lessonDir).absolutePath();
     const QString target = QDir::cleanPath(QDir(zipPath).absolutePath());
@@ -203,71 +272,29 @@ void exportLesson(const QString &lessonDir, const QString &zipPath, Existing exi
     for (const QString &file : files)
         if (!file.endsWith(u'/'))
             total += QFileInfo(QDir(root).filePath(file)).size();
+    // An archive that no import would take is of no use to anyone.
+    if (total > limits.maxTotalBytes || files.size() > limits.maxEntries)
+        throw EArchiveError(LessonArchive::tr("The lesson is too big for one archive: %1 MB in %2 files, where an "
+                                              "import takes at most %3 MB in %4 files")
+                                .arg(megabytes(total))
+                                .arg(files.size())
+                                .arg(megabytes(limits.maxTotalBytes))
+                                .arg(limits.maxEntries));
 
     QString tempPath;
     Fd out(makeTempFile(parent, tempPath));
     try {
-        ArchiveWriter writer;
-        const auto failed = [&](const QString &what) {
-            return EArchiveError(LessonArchive::tr("Cannot write %1: %2").arg(shown(what), QString::fromLocal8Bit(archive_error_string(writer.a))));
-        };
-        if (archive_write_set_format_zip(writer.a) != ARCHIVE_OK
-            || archive_write_set_options(writer.a, "hdrcharset=UTF-8,compression-level=1") != ARCHIVE_OK
-            || archive_write_open_fd(writer.a, out.get()) != ARCHIVE_OK)
-            throw failed(target);
-
-        qint64 done = 0;
-        if (progress && !progress(done, total))
-            throw EArchiveCancelled(LessonArchive::tr("The export was cancelled"));
-        std::vector<char> block(blockBytes);
-        for (const QString &file : files) {
-            const bool directory = file.endsWith(u'/');
-            const QString path = QDir(root).filePath(file);
-            std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
-            archive_entry_update_pathname_utf8(entry.get(), file.toUtf8().constData());
-            Fd in;
-            struct stat st;
-            if (directory) {
-                if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-                    throw EArchiveError(LessonArchive::tr("Cannot read %1: %2").arg(shown(path), systemError()));
-                archive_entry_set_filetype(entry.get(), AE_IFDIR);
-                archive_entry_set_perm(entry.get(), 0755);
-            } else {
-                in.reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-                if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
-                    throw EArchiveError(LessonArchive::tr("Cannot read %1: %2").arg(shown(path), systemError()));
-                archive_entry_set_filetype(entry.get(), AE_IFREG);
-                archive_entry_set_perm(entry.get(), 0644);
-                archive_entry_set_size(entry.get(), st.st_size);
-            }
-            archive_entry_set_mtime(entry.get(), st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-            if (storedAsIs(file))
-                archive_write_zip_set_compression_store(writer.a);
-            else
-                archive_write_zip_set_compression_deflate(writer.a);
-            if (archive_write_header(writer.a, entry.get()) != ARCHIVE_OK)
-                throw failed(target);
-            if (directory)
-                continue;
-            qint64 left = st.st_size;
-            while (left > 0) {
-                const ssize_t got = ::read(in.get(), block.data(), size_t(std::min<qint64>(left, blockBytes)));
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0)
-                    throw EArchiveError(LessonArchive::tr("Cannot read %1: %2").arg(shown(path), systemError()));
-                if (got == 0)
-                    throw EArchiveError(LessonArchive::tr("The file %1 changed while it was exported").arg(shown(path)));
-                if (archive_write_data(writer.a, block.data(), size_t(got)) != got)
-                    throw failed(target);
-                left -= got;
-                done += got;
-                if (progress && !progress(done, total))
-                    throw EArchiveCancelled(LessonArchive::tr("The export was cancelled"));
-            }
+        writeZip(out.get(), root, files, total, true, progress, target);
+        // Files that deflate too well (silence, pictures of one colour) would make the
+        // import take the archive for a bomb: such a lesson goes in stored as it is.
+        struct stat st;
+        if (::fstat(out.get(), &st) != 0)
+            throw EArchiveError(LessonArchive::tr("Cannot write %1: %2").arg(shown(target), systemError()));
+        if (overRatio(total, st.st_size, limits)) {
+            if (::ftruncate(out.get(), 0) != 0 || ::lseek(out.get(), 0, SEEK_SET) != 0)
+                throw EArchiveError(LessonArchive::tr("Cannot write %1: %2").arg(shown(target), systemError()));
+            writeZip(out.get(), root, files, total, false, progress, target);
         }
-        if (archive_write_close(writer.a) != ARCHIVE_OK)
-            throw failed(target);
         if (::fsync(out.get()) != 0 || !out.close())
             throw EArchiveError(LessonArchive::tr("Cannot write %1: %2").arg(shown(target), systemError()));
         const bool renamed = existing == Existing::Replace

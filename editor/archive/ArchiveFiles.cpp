@@ -51,6 +51,11 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
+
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));

@@ -18,6 +18,13 @@ struct LessonArchive
 };
 
 QString shown(const QString &path);
+QString megabytes(qint64 bytes);
+
+// The import's test for a bomb by its ratio, which the export keeps clear of.
+inline bool overRatio(qint64 unpacked, qint64 packed, const Limits &limits)
+{
+    return unpacked > limits.ratioFloorBytes && unpacked / limits.maxRatio > packed;
+}
 // The last system error's text.
 QString systemError();
 

@@ -37,11 +37,6 @@ struct ArchiveReader
     ~ArchiveReader() { archive_read_free(a); }
 };
 
-QString megabytes(qint64 bytes)
-{
-    return QString::number((bytes + (1 << 20) - 1) >> 20);
-}
-
 void makeFolders(const QString &root, const QString &relative)
 {
     QString path = root;
@@ -178,7 +173,7 @@ private:
             if (written_ > limits_.maxTotalBytes)
                 throw EArchiveError(LessonArchive::tr("The archive unpacks to more than %1 MB; a lesson is smaller")
                                         .arg(megabytes(limits_.maxTotalBytes)));
-            if (written_ > limits_.ratioFloorBytes && written_ / limits_.maxRatio > size_)
+            if (overRatio(written_, size_, limits_))
                 throw EArchiveError(LessonArchive::tr("The archive unpacks to more than %1 times its own size; it is "
                                                       "not a lesson but a zip bomb")
                                         .arg(limits_.maxRatio));

@@ -42,9 +42,10 @@ enum class Existing { Refuse, Replace };
 QStringList lessonFiles(const QString &lessonDir);
 
 // Writes the lesson into a zip file: a temporary file beside the target, renamed into
-// place when complete. An existing target is replaced only with Existing::Replace.
+// place when complete. An existing target is replaced only with Existing::Replace. The
+// zip is one that an import with these limits takes; a lesson beyond them is refused.
 void exportLesson(const QString &lessonDir, const QString &zipPath, Existing existing = Existing::Refuse,
-                  const Progress &progress = {});
+                  const Progress &progress = {}, const Limits &limits = {});
 
 // Unpacks the zip into the new folder targetDir, which must not exist. The word table may
 // lie at the archive's top or in one folder at its top. The files are unpacked beside

@@ -322,6 +322,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(root(QStringLiteral("tyhjä.zip"))));
     }
 
+    void exportWithinLimits()
+    {
+        // Silence deflates a thousandfold: stored as it is, the import takes it.
+        const QString lesson = root(QStringLiteral("Hiljaisuus"));
+        writeFile(QDir(lesson).filePath(QStringLiteral("tavuk.sqlite")), wordTable());
+        writeFile(QDir(lesson).filePath(QStringLiteral("wav/äiti.wav")), QByteArray(3 << 20, '\0'));
+        const Limits limits = testLimits(Limits().maxTotalBytes, 100, 100, 1 << 20);
+        const QString zip = root(QStringLiteral("Eläimet.zip"));
+        exportLesson(lesson, zip, Existing::Refuse, {}, limits);
+        importLesson(zip, root(QStringLiteral("Tuotu")), {}, limits);
+        QCOMPARE(tree(root(QStringLiteral("Tuotu"))), tree(lesson));
+
+        // A lesson over the import's limits is refused at once, and leaves nothing.
+        const QMap<QString, QByteArray> before = tree(root());
+        try {
+            exportLesson(lesson, root(QStringLiteral("iso.zip")), Existing::Refuse, {}, testLimits(2 << 20));
+            QFAIL("a lesson over the limits was exported");
+        } catch (const EArchiveError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("too big")), qPrintable(error.message()));
+        }
+        QCOMPARE(tree(root()), before);
+    }
+
     void importRefuses_data()
     {
         QTest::addColumn<QByteArray>("zip");
