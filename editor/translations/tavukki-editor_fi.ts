@@ -135,5 +135,9 @@
         <source>The archive holds both &quot;%1&quot; and &quot;%2&quot;, names that differ only in letter case, which the primer takes for one</source>
         <translation>Paketissa on sekä &quot;%1&quot; että &quot;%2&quot;, nimet jotka eroavat vain kirjainkooltaan ja jotka aapinen pitää samana</translation>
     </message>
+    <message>
+        <source>The lesson is too big for one archive: %1 MB in %2 files, where an import takes at most %3 MB in %4 files</source>
+        <translation>Oppitunti on liian suuri yhdeksi paketiksi: %1 megatavua %2 tiedostossa, kun tuonti ottaa enintään %3 megatavua %4 tiedostossa</translation>
+    </message>
 </context>
 </TS>
