@@ -179,9 +179,12 @@ void writeZip(int fd, const QString &root, const QStringList &files, qint64 tota
             archive_entry_set_filetype(entry.get(), AE_IFDIR);
             archive_entry_set_perm(entry.get(), 0755);
         } else {
-            in.reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            // Without blocking, should the file have become a pipe since it was listed.
+            in.reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
                 throw EArchiveError(LessonArchive::tr("Cannot read %1: %2").arg(shown(path), systemError()));
+            if (!S_ISREG(st.st_mode))
+                throw EArchiveError(LessonArchive::tr("The file %1 changed while it was exported").arg(shown(path)));
             archive_entry_set_filetype(entry.get(), AE_IFREG);
             archive_entry_set_perm(entry.get(), 0644);
             archive_entry_set_size(entry.get(), st.st_size);
