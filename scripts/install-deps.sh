@@ -22,6 +22,8 @@ run=(
   libsndfile1-dev
   # the lesson editor's spoken words: espeak-ng's library and its Finnish voice
   libespeak-ng-dev espeak-ng-data
+  # the lesson editor's one-file lessons (zip)
+  libarchive-dev
   # translations of the tools' messages (lupdate, lrelease, Qt6LinguistTools for CMake)
   qt6-l10n-tools qt6-tools-dev
   # cpack makes the .deb of the build (dpkg-shlibdeps reads the programs' libraries)
