@@ -211,6 +211,7 @@ bool Lesson::save()
 
 void Lesson::insertRow(int at, const wordtable::WordRow &row)
 {
+    emit aboutToInsert(at);
     rows_.insert(at, row);
     save();
     emit rowInserted(at);
@@ -218,6 +219,7 @@ void Lesson::insertRow(int at, const wordtable::WordRow &row)
 
 void Lesson::removeRow(int at)
 {
+    emit aboutToRemove(at);
     rows_.removeAt(at);
     save();
     emit rowRemoved(at);
@@ -225,6 +227,7 @@ void Lesson::removeRow(int at)
 
 void Lesson::moveRow(int from, int to)
 {
+    emit aboutToMove(from, to);
     rows_.move(from, to);
     save();
     emit rowMoved(from, to);

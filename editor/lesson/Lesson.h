@@ -72,6 +72,10 @@ public:
 
 signals:
     void opened();
+    // Sent before each change, for a model that must be told first.
+    void aboutToInsert(int at);
+    void aboutToRemove(int at);
+    void aboutToMove(int from, int to);
     void rowInserted(int at);
     void rowRemoved(int at);
     void rowMoved(int from, int to);

@@ -111,7 +111,7 @@ QList<Found> checkRow(const Lesson &lesson, int r, const QHash<QString, int> &co
     QList<Found> found;
     const wordtable::WordRow &row = lesson.row(r);
     const QString word = row.sana.trimmed().toUpper();
-    if (!row.kirjain.isEmpty() && !word.startsWith(row.kirjain.toUpper()))
+    if (!row.kirjain.isEmpty() && !word.isEmpty() && !word.startsWith(row.kirjain.toUpper()))
         found.append({Warning::WrongLetter, r, wordtable::Sana, row.kirjain});
     if (!word.isEmpty() && counts.value(word) > 1)
         found.append({Warning::SameWord, r, wordtable::Sana, row.sana});
