@@ -5,6 +5,7 @@
 
 #include "app/Thumbnails.h"
 #include "app/WordModel.h"
+#include "app/WordPanelFit.h"
 #include "lesson/LessonChecks.h"
 #include "platform/Error.h"
 #include "platform/Logging.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -97,6 +99,7 @@ EditorWindow::EditorWindow(Options options, QWidget *parent)
             showCurrent();
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        fit_ = wordpanelfit::measure(editor_.lesson().fontSize());
         setWindowTitle(tr("%1 - Tavukki lesson editor").arg(QDir::toNativeSeparators(editor_.lesson().folder())));
         showCurrent();
     });
@@ -185,7 +188,9 @@ void EditorWindow::buildWidgets()
     letterGroup_ = new QButtonGroup(this);
     letterGroup_->setExclusive(true);
     letterScroll->setWidget(letterBar_);
-    letterScroll->setFixedHeight(letterBar_->sizeHint().height() + 24);
+    QToolButton sample;
+    sample.setText(QStringLiteral("Ä (000)"));
+    letterScroll->setFixedHeight(sample.sizeHint().height() + letterScroll->horizontalScrollBar()->sizeHint().height() + 4);
     layout->addWidget(letterScroll);
 
     auto splitter = new QSplitter(Qt::Vertical, central);
@@ -394,7 +399,7 @@ void EditorWindow::showCurrent()
     if (row >= 0) {
         for (const wordrules::Broken &broken : wordrules::checkRow(editor_.lesson().row(row)))
             fieldErrors_[broken.column]->setText(lessonchecks::describe(broken));
-        for (const lessonchecks::Found &found : lessonchecks::checkRow(editor_.lesson(), row, model_->wordCounts()))
+        for (const lessonchecks::Found &found : lessonchecks::checkRow(editor_.lesson(), row, model_->wordCounts(), &fit_))
             warnings << lessonchecks::describe(found);
     }
     rowWarnings_->setText(warnings.join(u'\n'));
@@ -428,9 +433,19 @@ void EditorWindow::fieldEdited(wordtable::ColumnIndex column)
 void EditorWindow::updateLessonWarnings()
 {
     QStringList warnings;
+    QStringList letters;
     if (editor_.lesson().isOpen())
-        for (const lessonchecks::Found &found : lessonchecks::checkLesson(editor_.lesson()))
-            warnings << lessonchecks::describe(found);
+        for (const lessonchecks::Found &found : lessonchecks::checkLesson(editor_.lesson())) {
+            if (found.warning == lessonchecks::Warning::LetterWithoutWord)
+                letters << found.detail;
+            else
+                warnings << lessonchecks::describe(found);
+        }
+    // One line for them all: a new lesson lacks most letters.
+    if (letters.size() == 1)
+        warnings << lessonchecks::describe({lessonchecks::Warning::LetterWithoutWord, -1, wordtable::Kirjain, letters[0]});
+    else if (!letters.isEmpty())
+        warnings << tr("The letters %1 have no word: the primer shows an empty screen for them").arg(letters.join(QStringLiteral(", ")));
     lessonWarnings_->setText(warnings.join(u'\n'));
     lessonWarnings_->setVisible(!warnings.isEmpty());
 }

@@ -6,6 +6,7 @@
 // by the keyboard. Each change is saved at once; Undo and Redo go back and forth.
 #pragma once
 
+#include "lesson/LessonChecks.h"
 #include "lesson/LessonEditor.h"
 
 #include <QMainWindow>
@@ -84,6 +85,7 @@ private:
     void remember(const QString &folder);
 
     Options options_;
+    lessonchecks::WordFit fit_;
     std::unique_ptr<QSettings> settings_;
     LessonEditor editor_;
     std::unique_ptr<Thumbnails> thumbnails_;

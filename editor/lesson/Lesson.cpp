@@ -160,11 +160,9 @@ QString Lesson::letterSet() const
     return set.isEmpty() ? designLetters : set;
 }
 
-int Lesson::fontSize() const
+QString Lesson::fontSize() const
 {
-    bool ok = false;
-    const int size = setting(QStringLiteral("Font"), QStringLiteral("140")).trimmed().toInt(&ok);
-    return ok ? size : 140;
+    return setting(QStringLiteral("Font"), QStringLiteral("140"));
 }
 
 bool Lesson::capitals() const

@@ -50,9 +50,9 @@ public:
     // The letters the primer draws from: the letter set of the lesson's settings where
     // one is in force, else the alphabet the primer's options page starts with.
     QString letterSet() const;
-    // The word's font size in points and whether it shows in capitals, as the settings
-    // of browse mode give them.
-    int fontSize() const;
+    // The word's font size as the options page gives it, and whether the word shows in
+    // capitals, as the settings of browse mode give them.
+    QString fontSize() const;
     bool capitals() const;
 
     // Files in bmp/ and wav/ that no row names, relative to the folder ("bmp/talo.bmp").

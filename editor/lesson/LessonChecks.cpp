@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/Logging.h"
 #include "platform/MediaPlayer.h"
+#include "platform/TextCase.h"
 #include "platform/WaveSound.h"
 #include "words/MediaNames.h"
 
@@ -115,7 +116,7 @@ QList<Found> checkRow(const Lesson &lesson, int r, const QHash<QString, int> &co
         found.append({Warning::WrongLetter, r, wordtable::Sana, row.kirjain});
     if (!word.isEmpty() && counts.value(word) > 1)
         found.append({Warning::SameWord, r, wordtable::Sana, row.sana});
-    if (fit && fit->width && fit->width(lesson.capitals() ? row.sana.toUpper() : row.sana) > fit->room)
+    if (fit && fit->width && fit->width(lesson.capitals() ? upperCaseText(row.sana) : row.sana) > fit->room)
         found.append({Warning::TooWide, r, wordtable::Sana, row.sana});
 
     if (!row.kuva.isEmpty()) {

@@ -193,6 +193,10 @@
         <source>Could not move to the trash: %1</source>
         <translation>Roskakoriin ei voitu siirtää: %1</translation>
     </message>
+    <message>
+        <source>The letters %1 have no word: the primer shows an empty screen for them</source>
+        <translation>Kirjaimilla %1 ei ole sanaa: aapinen näyttää niille tyhjän ruudun</translation>
+    </message>
 </context>
 <context>
     <name>Lesson</name>

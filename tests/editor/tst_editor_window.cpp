@@ -240,6 +240,37 @@ private slots:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'|')));
     }
 
+    // A word wider than the primer's word panel at the lesson's font size on a small
+    // laptop's screen is warned of; the same word at a smaller size is not.
+    void tooWideForTheWordPanel_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("short word at 140") << QByteArray() << "kala" << false;
+        QTest::newRow("wide word at 140") << QByteArray() << "kuusikymmentäkuusi" << true;
+        QTest::newRow("wide word at 40") << QByteArray("[Options 1]\r\nFont=40\r\n") << "kuusikymmentäkuusi" << false;
+        QTest::newRow("small letters at 140") << QByteArray("[Options 1]\r\nIsot kirjaimet=0\r\n") << "aurinkokukka" << false;
+        QTest::newRow("same in capitals") << QByteArray() << "aurinkokukka" << true;
+    }
+    void tooWideForTheWordPanel()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, word);
+        QFETCH(bool, warned);
+        LessonFixture lesson({{"K", 1, word, "", ""}});
+        if (!settings.isEmpty())
+            lesson.writeFile("TAVUK.INI", settings);
+        EditorWindow window(options());
+        QVERIFY(window.openLesson(lesson.path()));
+        window.setCurrentRow(0);
+        QString text;
+        for (QLabel *label : window.findChildren<QLabel *>())
+            if (label->accessibleName() == u"Warnings of the word")
+                text = label->text();
+        QCOMPARE(text.contains("too wide"), warned);
+    }
+
     // The recent lessons are remembered in the editor's own settings.
     void recentLessonsRemembered()
     {
