@@ -28,7 +28,8 @@ struct LessonChecks
 bool pictureShows(const QString &path)
 {
     try {
-        Picture picture;
+        // Held small: whether it decodes is the question, and a photo decodes faster so.
+        Picture picture({}, [] { return QSize(64, 64); });
         picture.LoadFromFile(path);
         return picture.HasGraphic();
     } catch (const EInvalidGraphic &error) {
