@@ -24,11 +24,11 @@ int generationOf(const QList<QStringList> &rows)
 {
     if (rows.isEmpty())
         return -1; // the fixture's table, before the first save
-    const int n = rows[0][wordtable::Nro].toInt();
+    const int n = rows[0][wordtable::Sana].section(u':', 0, 0).toInt();
     if (rows.size() != 20 + n % 7)
         throw std::runtime_error(QStringLiteral("save %1 read with %2 rows").arg(n).arg(rows.size()).toStdString());
     for (int r = 0; r < rows.size(); ++r)
-        if (rows[r][wordtable::Sana] != QStringLiteral("%1:%2").arg(n).arg(r))
+        if (rows[r][wordtable::Sana] != QStringLiteral("%1:%2").arg(n).arg(r) || rows[r][wordtable::Nro].toInt() != 1 + n % 9)
             throw std::runtime_error(QStringLiteral("save %1 has row %2 as %3").arg(n).arg(r).arg(rows[r][wordtable::Sana]).toStdString());
     return n;
 }
@@ -66,7 +66,8 @@ private slots:
                 ::kill(pid_t(child.processId()), SIGKILL);
                 ++kills;
             }
-            QVERIFY(child.waitForFinished());
+            if (child.state() != QProcess::NotRunning)
+                QVERIFY(child.waitForFinished());
             for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
                 if (!line.isEmpty())
                     done = std::max(done, line.toInt());
