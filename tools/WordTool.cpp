@@ -4,12 +4,12 @@
 #include "WordTool.h"
 #include "Csv.h"
 
-#include "platform/Cp1252.h"
 #include "platform/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/SqlFile.h"
 #include "words/MediaNames.h"
+#include "words/WordRules.h"
 #include "words/WordTable.h"
 
 #include <QCoreApplication>
@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
-#include <cmath>
 
 namespace wordtool {
 
@@ -28,34 +27,38 @@ struct WordTool
     Q_DECLARE_TR_FUNCTIONS(WordTool)
 };
 
-int width(wordtable::ColumnIndex column)
-{
-    return wordtable::columns[column].size;
-}
-
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-// The problems of one text column's value, for the row's error list.
-void checkText(QStringList &problems, const QString &what, const QString &value, int width)
+// A broken rule in the tool's words, for the row's error list.
+QString describeBroken(const wordrules::Broken &broken)
 {
-    if (value.size() > width)
-        problems << WordTool::tr("the %1 \"%2\" is %3 characters long; at most %4 fit")
-                        .arg(what, value)
-                        .arg(value.size())
-                        .arg(width);
-    // Code unit by code unit: a character made of one U+FEFF alone would be dropped as a
-    // byte-order mark and pass unseen.
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (cp1252::fromUnicode(value[i]) >= 0)
-            continue;
-        const qsizetype length = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-        problems << WordTool::tr("the %1 \"%2\" holds the character \"%3\", which the primer cannot show")
-                        .arg(what, value, value.mid(i, length));
-        break;
+    static const char *const what[] = {QT_TRANSLATE_NOOP("WordTool", "letter (Kirjain)"),
+                                       nullptr, // the level breaks no text rule
+                                       QT_TRANSLATE_NOOP("WordTool", "word (Sana)"),
+                                       QT_TRANSLATE_NOOP("WordTool", "picture name (Kuva)"),
+                                       QT_TRANSLATE_NOOP("WordTool", "sound name (Ääni)")};
+    const QString field = what[broken.column] ? WordTool::tr(what[broken.column]) : QString();
+    switch (broken.rule) {
+    case wordrules::Rule::EmptyLetter:
+        return WordTool::tr("the letter (Kirjain) is empty");
+    case wordrules::Rule::LowerCase:
+        return WordTool::tr("the letter (Kirjain) \"%1\" must be written in capitals, \"%2\"")
+            .arg(broken.value, broken.expected);
+    case wordrules::Rule::TooLong:
+        return WordTool::tr("the %1 \"%2\" is %3 characters long; at most %4 fit")
+            .arg(field, broken.value)
+            .arg(broken.value.size())
+            .arg(broken.width);
+    case wordrules::Rule::NotWindows1252:
+        return WordTool::tr("the %1 \"%2\" holds the character \"%3\", which the primer cannot show")
+            .arg(field, broken.value, broken.character);
+    case wordrules::Rule::NotANumber:
+        return WordTool::tr("the level (Nro) \"%1\" is not a number").arg(broken.value);
     }
+    return {};
 }
 
 // Runs the check from inside the lesson folder, as the primer runs, and goes back after.
@@ -169,24 +172,16 @@ WordList readWords(const QString &csvPath)
         for (int f : extraOf)
             row.extra << record.fields[f];
 
+        QList<wordrules::Broken> broken = wordrules::checkLetter(row.kirjain);
+        if (const auto level = wordrules::readLevel(value(wordtable::Nro)))
+            row.nro = *level;
+        else
+            broken.append({wordtable::Nro, wordrules::Rule::NotANumber, value(wordtable::Nro), 0, {}, {}});
+        for (const auto column : {wordtable::Sana, wordtable::Kuva, wordtable::Aani})
+            broken << wordrules::checkText(column, value(column));
         QStringList problems;
-        if (row.kirjain.isEmpty())
-            problems << WordTool::tr("the letter (Kirjain) is empty");
-        else if (row.kirjain != row.kirjain.toUpper())
-            problems << WordTool::tr("the letter (Kirjain) \"%1\" must be written in capitals, \"%2\"")
-                            .arg(row.kirjain, row.kirjain.toUpper());
-        checkText(problems, WordTool::tr("letter (Kirjain)"), row.kirjain, width(wordtable::Kirjain));
-
-        QString level = value(wordtable::Nro);
-        level.replace(u',', u'.');
-        bool isNumber = false;
-        row.nro = QLocale::c().toDouble(level, &isNumber);
-        if (!isNumber || !std::isfinite(row.nro))
-            problems << WordTool::tr("the level (Nro) \"%1\" is not a number").arg(value(wordtable::Nro));
-
-        checkText(problems, WordTool::tr("word (Sana)"), row.sana, width(wordtable::Sana));
-        checkText(problems, WordTool::tr("picture name (Kuva)"), row.kuva, width(wordtable::Kuva));
-        checkText(problems, WordTool::tr("sound name (Ääni)"), row.aani, width(wordtable::Aani));
+        for (const wordrules::Broken &b : broken)
+            problems << describeBroken(b);
 
         if (problems.isEmpty())
             list.rows.append(row);

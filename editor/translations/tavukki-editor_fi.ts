@@ -2,6 +2,366 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fi_FI">
 <context>
+    <name>EditorWindow</name>
+    <message>
+        <source>&amp;Letter:</source>
+        <translation>&amp;Kirjain:</translation>
+    </message>
+    <message>
+        <source>Le&amp;vel:</source>
+        <translation>&amp;Taso:</translation>
+    </message>
+    <message>
+        <source>&amp;Word:</source>
+        <translation>&amp;Sana:</translation>
+    </message>
+    <message>
+        <source>Pict&amp;ure name:</source>
+        <translation>K&amp;uvan nimi:</translation>
+    </message>
+    <message>
+        <source>Sou&amp;nd name:</source>
+        <translation>Ää&amp;nen nimi:</translation>
+    </message>
+    <message>
+        <source>Tavukki lesson editor</source>
+        <translation>Tavukin oppituntien muokkain</translation>
+    </message>
+    <message>
+        <source>%1 - Tavukki lesson editor</source>
+        <translation>%1 - Tavukin oppituntien muokkain</translation>
+    </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>Ei tallennettu: %1</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Tiedosto</translation>
+    </message>
+    <message>
+        <source>&amp;New lesson...</source>
+        <translation>&amp;Uusi oppitunti...</translation>
+    </message>
+    <message>
+        <source>&amp;Open lesson...</source>
+        <translation>&amp;Avaa oppitunti...</translation>
+    </message>
+    <message>
+        <source>&amp;Recent lessons</source>
+        <translation>&amp;Viimeksi avatut</translation>
+    </message>
+    <message>
+        <source>&amp;Try it</source>
+        <translation>&amp;Kokeile</translation>
+    </message>
+    <message>
+        <source>&amp;Unused files...</source>
+        <translation>&amp;Käyttämättömät tiedostot...</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Lopeta</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Muokkaa</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Kumoa</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Tee uudelleen</translation>
+    </message>
+    <message>
+        <source>&amp;Add word</source>
+        <translation>&amp;Lisää sana</translation>
+    </message>
+    <message>
+        <source>&amp;Delete word</source>
+        <translation>&amp;Poista sana</translation>
+    </message>
+    <message>
+        <source>Move &amp;up</source>
+        <translation>Siirrä &amp;ylös</translation>
+    </message>
+    <message>
+        <source>Move do&amp;wn</source>
+        <translation>Siirrä &amp;alas</translation>
+    </message>
+    <message>
+        <source>&amp;Play sound</source>
+        <translation>&amp;Soita ääni</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Näytä</translation>
+    </message>
+    <message>
+        <source>&amp;All letters</source>
+        <translation>&amp;Kaikki kirjaimet</translation>
+    </message>
+    <message>
+        <source>Word &amp;list</source>
+        <translation>Sana&amp;luettelo</translation>
+    </message>
+    <message>
+        <source>L&amp;etters</source>
+        <translation>Kirja&amp;imet</translation>
+    </message>
+    <message>
+        <source>Warnings of the lesson</source>
+        <translation>Oppitunnin varoitukset</translation>
+    </message>
+    <message>
+        <source>Letters of the lesson</source>
+        <translation>Oppitunnin kirjaimet</translation>
+    </message>
+    <message>
+        <source>Words</source>
+        <translation>Sanat</translation>
+    </message>
+    <message>
+        <source>Problem with %1</source>
+        <translation>Ongelma: %1</translation>
+    </message>
+    <message>
+        <source>Warnings of the word</source>
+        <translation>Sanan varoitukset</translation>
+    </message>
+    <message>
+        <source>Open lesson</source>
+        <translation>Avaa oppitunti</translation>
+    </message>
+    <message>
+        <source>All (%1)</source>
+        <translation>Kaikki (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>All letters, %n words</source>
+        <translation>
+            <numerusform>Kaikki kirjaimet, %n sana</numerusform>
+            <numerusform>Kaikki kirjaimet, %n sanaa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Letter %1, %n words</source>
+        <translation>
+            <numerusform>Kirjain %1, %n sana</numerusform>
+            <numerusform>Kirjain %1, %n sanaa</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>New lesson: the folder to make</source>
+        <translation>Uusi oppitunti: tehtävä kansio</translation>
+    </message>
+    <message>
+        <source>New lesson</source>
+        <translation>Uusi oppitunti</translation>
+    </message>
+    <message>
+        <source>No voice is available to speak the cues</source>
+        <translation>Vihjeiden puhumiseen ei ole ääntä</translation>
+    </message>
+    <message>
+        <source>Try it</source>
+        <translation>Kokeile</translation>
+    </message>
+    <message>
+        <source>The primer (tavukki) could not be started</source>
+        <translation>Aapista (tavukki) ei voitu käynnistää</translation>
+    </message>
+    <message>
+        <source>Unused files</source>
+        <translation>Käyttämättömät tiedostot</translation>
+    </message>
+    <message>
+        <source>Every file in bmp and wav is used by a word.</source>
+        <translation>Jokainen bmp- ja wav-kansion tiedosto on jonkin sanan käytössä.</translation>
+    </message>
+    <message>
+        <source>No word uses these files. Checked files can be moved to the trash.</source>
+        <translation>Mikään sana ei käytä näitä tiedostoja. Valitut tiedostot voi siirtää roskakoriin.</translation>
+    </message>
+    <message>
+        <source>&amp;Move to trash</source>
+        <translation>&amp;Siirrä roskakoriin</translation>
+    </message>
+    <message>
+        <source>Could not move to the trash: %1</source>
+        <translation>Roskakoriin ei voitu siirtää: %1</translation>
+    </message>
+    <message>
+        <source>The letters %1 have no word: the primer shows an empty screen for them</source>
+        <translation>Kirjaimilla %1 ei ole sanaa: aapinen näyttää niille tyhjän ruudun</translation>
+    </message>
+</context>
+<context>
+    <name>Lesson</name>
+    <message>
+        <source>The lesson folder %1 does not exist</source>
+        <translation>Oppitunnin kansiota %1 ei ole</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds no word list (tavuk.sqlite)</source>
+        <translation>Kansiossa %1 ei ole sanaluetteloa (tavuk.sqlite)</translation>
+    </message>
+    <message>
+        <source>The folder %1 is not empty; a new lesson needs an empty folder</source>
+        <translation>Kansio %1 ei ole tyhjä; uusi oppitunti tarvitsee tyhjän kansion</translation>
+    </message>
+    <message>
+        <source>Cannot make the lesson folder %1</source>
+        <translation>Oppitunnin kansiota %1 ei voi tehdä</translation>
+    </message>
+    <message>
+        <source>Cannot write the empty picture in %1</source>
+        <translation>Tyhjää kuvaa ei voi kirjoittaa kansioon %1</translation>
+    </message>
+</context>
+<context>
+    <name>LessonChecks</name>
+    <message>
+        <source>A word needs its letter</source>
+        <translation>Sana tarvitsee kirjaimen</translation>
+    </message>
+    <message>
+        <source>Write the letter in capitals: %1</source>
+        <translation>Kirjoita kirjain isona: %1</translation>
+    </message>
+    <message>
+        <source>At most %1 characters (now %2)</source>
+        <translation>Enintään %1 merkkiä (nyt %2)</translation>
+    </message>
+    <message>
+        <source>The primer cannot show the character &quot;%1&quot;</source>
+        <translation>Aapinen ei voi näyttää merkkiä &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The level must be a number</source>
+        <translation>Tason on oltava luku</translation>
+    </message>
+    <message>
+        <source>The word does not begin with its letter %1</source>
+        <translation>Sana ei ala kirjaimellaan %1</translation>
+    </message>
+    <message>
+        <source>The same word is in the list more than once</source>
+        <translation>Sama sana on luettelossa useammin kuin kerran</translation>
+    </message>
+    <message>
+        <source>The picture %1 is missing</source>
+        <translation>Kuva %1 puuttuu</translation>
+    </message>
+    <message>
+        <source>The primer cannot show the picture %1</source>
+        <translation>Aapinen ei voi näyttää kuvaa %1</translation>
+    </message>
+    <message>
+        <source>The sound %1 is missing</source>
+        <translation>Ääni %1 puuttuu</translation>
+    </message>
+    <message>
+        <source>The primer cannot play the sound %1</source>
+        <translation>Aapinen ei voi soittaa ääntä %1</translation>
+    </message>
+    <message>
+        <source>The word is too wide for the primer&apos;s word panel on a small screen</source>
+        <translation>Sana on liian leveä aapisen sanapaneeliin pienellä näytöllä</translation>
+    </message>
+    <message>
+        <source>The letter %1 has no word: the primer shows an empty screen for it</source>
+        <translation>Kirjaimella %1 ei ole sanaa: aapinen näyttää sille tyhjän ruudun</translation>
+    </message>
+    <message>
+        <source>The lesson&apos;s file %1 is missing</source>
+        <translation>Oppitunnin tiedosto %1 puuttuu</translation>
+    </message>
+</context>
+<context>
+    <name>LessonEditor</name>
+    <message>
+        <source>Add word %1</source>
+        <translation>Lisää sana %1</translation>
+    </message>
+    <message>
+        <source>Delete word %1</source>
+        <translation>Poista sana %1</translation>
+    </message>
+    <message>
+        <source>Move word %1</source>
+        <translation>Siirrä sana %1</translation>
+    </message>
+    <message>
+        <source>Edit word %1</source>
+        <translation>Muokkaa sanaa %1</translation>
+    </message>
+    <message>
+        <source>Picture of %1</source>
+        <translation>Kuva sanalle %1</translation>
+    </message>
+    <message>
+        <source>Sound of %1</source>
+        <translation>Ääni sanalle %1</translation>
+    </message>
+</context>
+<context>
+    <name>LessonSave</name>
+    <message>
+        <source>Cannot save the word list: %1 %2 (%3)</source>
+        <translation>Sanaluetteloa ei voi tallentaa: %1 %2 (%3)</translation>
+    </message>
+    <message>
+        <source>could not open</source>
+        <translation>ei voitu avata</translation>
+    </message>
+    <message>
+        <source>could not write to the disk</source>
+        <translation>ei voitu kirjoittaa levylle</translation>
+    </message>
+    <message>
+        <source>could not replace</source>
+        <translation>ei voitu korvata</translation>
+    </message>
+</context>
+<context>
+    <name>WordModel</name>
+    <message>
+        <source>Play the sound %1 (Ctrl+P)</source>
+        <translation>Soita ääni %1 (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Ei kuvaa</translation>
+    </message>
+    <message>
+        <source>Picture %1</source>
+        <translation>Kuva %1</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Kirjain</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Taso</translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>Sana</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Kuva</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Ääni</translation>
+    </message>
+</context>
+<context>
     <name>LessonArchive</name>
     <message>
         <source>The word table %1 cannot be read: %2</source>

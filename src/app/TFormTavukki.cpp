@@ -77,8 +77,28 @@ void growToCaption(QWidget *control)
 
 } // namespace
 
+int TFormTavukki::desktopTextHeight()
+{
+    return measuredTextHeight();
+}
+
+int TFormTavukki::scaledBy(int textHeight, int designValue)
+{
+    if (textHeight == designTextHeight)
+        return designValue;
+    return int(std::lround(double(designValue) * textHeight / designTextHeight));
+}
+
+QFont TFormTavukki::designFontBy(int textHeight, const QString &face, int pixelHeight, bool bold)
+{
+    QFont font(hostFace(face));
+    font.setPixelSize(std::max(1, scaledBy(textHeight, pixelHeight)));
+    font.setBold(bold);
+    return font;
+}
+
 TFormTavukki::TFormTavukki(Options options)
-    : textHeight_(options.textHeight.value_or(measuredTextHeight())), iniWriter_(std::move(options.iniWriter)),
+    : textHeight_(options.textHeight.value_or(desktopTextHeight())), iniWriter_(std::move(options.iniWriter)),
       settingsSyncs_(std::make_unique<SyncQueue>(std::move(options.iniSync))), cdImage_(std::move(options.cdImage))
 {
     FormTavukki = this;
@@ -107,17 +127,12 @@ TFormTavukki::~TFormTavukki()
 
 int TFormTavukki::scaled(int designValue) const
 {
-    if (textHeight_ == designTextHeight)
-        return designValue;
-    return int(std::lround(double(designValue) * textHeight_ / designTextHeight));
+    return scaledBy(textHeight_, designValue);
 }
 
 QFont TFormTavukki::designFont(const QString &face, int pixelHeight, bool bold) const
 {
-    QFont font(hostFace(face));
-    font.setPixelSize(std::max(1, scaled(pixelHeight)));
-    font.setBold(bold);
-    return font;
+    return designFontBy(textHeight_, face, pixelHeight, bold);
 }
 
 void TFormTavukki::place(QWidget *control, int left, int top, int width, int height) const
@@ -348,7 +363,7 @@ void TFormTavukki::buildWordPanel()
     PanelSana = designed(new Panel(this), "PanelSana", 0, 353, 792, 225);
 
     DBEditSana = designed(new DBEdit(PanelSana), "DBEditSana", 0, 2, 780, 221);
-    DBEditSana->setFont(designFont(QStringLiteral("Arial"), 187, true));
+    DBEditSana->setFont(designFont(QStringLiteral("Arial"), wordDesignHeight, true));
     DBEditSana->setCharCase(CharCase::Upper);
     DBEditSana->setMaxLength(20);
     DBEditSana->setFocusPolicy(Qt::ClickFocus);

@@ -60,6 +60,11 @@ public:
     // The design's text height of the window font, and this screen's.
     static constexpr int designTextHeight = 13;
     int textHeight() const { return textHeight_; }
+    // The window font's text height as this desktop measures it.
+    static int desktopTextHeight();
+    // The word panel's font for a font size as the options page gives it, for a window
+    // of the text height on a screen of the density: what MaskEditFontChange sets.
+    static QFont wordFont(int textHeight, double dpiY, const QString &fontSize);
 
     // lesson/Browse.cpp: presentation and browse mode.
     void FormKeyPress(QObject *Sender, char &Key);
@@ -128,6 +133,9 @@ private:
     // Design values on this screen, and the controls that several builders make alike.
     int scaled(int designValue) const;
     QFont designFont(const QString &face, int pixelHeight, bool bold = false) const;
+    static int scaledBy(int textHeight, int designValue);
+    static QFont designFontBy(int textHeight, const QString &face, int pixelHeight, bool bold);
+    static constexpr int wordDesignHeight = 187;
     void place(QWidget *control, int left, int top, int width, int height) const;
     template <class T> T *designed(T *control, const char *name, int left, int top, int width, int height) const;
     QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The data-aware controls; see DBControls.h.
 #include "platform/DBControls.h"
+
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include "platform/Dataset.h"
 #include "platform/Logging.h"
 #include "platform/TextCase.h"
@@ -228,4 +231,18 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit DblClick();
+}
+
+int DBEdit::textRoom() const
+{
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    return contents.width() - 2 * 2;
 }

@@ -28,6 +28,9 @@ public:
     // The height the edit takes for its font: line height, a quarter of the smaller of that
     // and the system font's line height, and the borders.
     int autoSizeHeight() const;
+    // The room the edit gives its text, as it lays it out: the contents of its frame less
+    // the text margins and the two pixels it keeps on each side.
+    int textRoom() const;
 
 private:
     void showValue();

@@ -117,6 +117,16 @@ bool isWave(const QString &dataPath)
 
 MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent) {}
 
+bool MediaPlayer::opensAsVideo(const QString &dataPath)
+{
+    return deviceFor(dataPath) == Device::Video;
+}
+
+bool MediaPlayer::opensAsSound(const QString &dataPath)
+{
+    return deviceFor(dataPath) == Device::Sound;
+}
+
 MediaPlayer::~MediaPlayer()
 {
     // The player goes before the surface it draws on; the surface lives in the display

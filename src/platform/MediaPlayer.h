@@ -59,6 +59,11 @@ public:
     // show, so that the first video does not wait for them.
     void prepareVideo();
 
+    // Which device a data path's extension selects, as Open chooses it; for the lesson
+    // editor, which judges a lesson's files without playing them.
+    static bool opensAsVideo(const QString &dataPath);
+    static bool opensAsSound(const QString &dataPath);
+
     // Closes any open file, then opens FileName on the device its extension selects, and
     // makes sure it can be decoded. Throws EMCIDeviceError when there is no such device or
     // the file cannot be read, decoded or held in memory. A wave file is judged by its

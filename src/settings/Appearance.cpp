@@ -46,20 +46,25 @@ int pixelSizeForLineHeight(QFont font, int lineHeight)
 }
 } // namespace
 
-void TFormTavukki::MaskEditFontChange(QObject *)
+QFont TFormTavukki::wordFont(int textHeight, double dpiY, const QString &fontSize)
 {
-    const auto size = qint16(fontSizeOf(MaskEditFont->Text()));
-    QFont font = DBEditSana->font();
+    const auto size = qint16(fontSizeOf(fontSize));
+    QFont font = designFontBy(textHeight, QStringLiteral("Arial"), wordDesignHeight, true);
     if (size == 0) {
         // No usable size: the face at the desktop's default height.
         font.setPointSizeF(QApplication::font().pointSizeF());
     } else {
         // Points at the screen's density, scaled like every design height of the window.
-        const int height = std::max(1, scaled(int(std::lround(std::abs(size) * logicalDpiY() / 72.0))));
+        const int height = std::max(1, scaledBy(textHeight, int(std::lround(std::abs(size) * dpiY / 72.0))));
         // A negative size stands for the full line height rather than the character height.
         font.setPixelSize(size > 0 ? height : pixelSizeForLineHeight(font, height));
     }
-    DBEditSana->setFont(font);
+    return font;
+}
+
+void TFormTavukki::MaskEditFontChange(QObject *)
+{
+    DBEditSana->setFont(wordFont(textHeight_, logicalDpiY(), MaskEditFont->Text()));
     DBEditSana->resize(DBEditSana->width(), DBEditSana->autoSizeHeight());
     PanelSana->resize(PanelSana->width(), DBEditSana->height());
 }

@@ -15,8 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 namespace {
 
@@ -44,23 +42,6 @@ QList<bool> shownSet(TFormTavukki &form, bool after)
     for (const char *name : after ? second : first)
         result << box(form, name)->isChecked();
     return result;
-}
-
-// The room a line edit gives its text, as the edit itself lays it out: the contents of
-// its frame less the text margins and the two pixels it keeps on each side.
-int textRoom(const QLineEdit &edit)
-{
-    QStyleOptionFrame option;
-    option.initFrom(&edit);
-    option.rect = edit.rect();
-    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    if (edit.isReadOnly())
-        option.state |= QStyle::State_ReadOnly;
-    const QRect contents =
-        edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).marginsRemoved(edit.textMargins());
-    return contents.width() - 2 * 2;
 }
 
 } // namespace
@@ -136,7 +117,7 @@ private slots:
         // 140 points at the screen's density.
         QCOMPARE(word->font().pixelSize(),
                  qRound(qRound(140 * form.logicalDpiY() / 72.0) * double(form.textHeight()) / form.designTextHeight));
-        const int room = textRoom(*word);
+        const int room = word->textRoom();
         QVERIFY2(room > 1300 && room < 1366, qPrintable(QString::number(room)));
 
         QStringList tooWide;
