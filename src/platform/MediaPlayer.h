@@ -20,6 +20,7 @@
 
 class MediaEngine;
 class QVideoWidget;
+class VideoPoster;
 
 // Chooses the GStreamer multimedia backend; call before the QApplication is created.
 void selectMediaBackend();
@@ -98,6 +99,9 @@ private:
     void makeVideo(QWidget *panel);
     void backendStatus(int status);
     void backendFailed();
+    void showPoster(const QString &path);
+    void posterGivesWay();
+    void dropPoster();
 
     QString fileName_;
     bool notify_ = false;
@@ -122,6 +126,9 @@ private:
     std::unique_ptr<MediaEngine> backend_;
     QPointer<QVideoWidget> video_;
     QPointer<QWidget> videoPanel_;
+    // A video's first frame, read by us, shown in the display panel from Open until the
+    // surface has the file's first frame (see VideoPoster.h).
+    QPointer<VideoPoster> poster_;
     MediaProbe probe_;
     quint64 play_ = 0;
     bool started_ = false;
