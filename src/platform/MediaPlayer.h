@@ -4,7 +4,8 @@
 // device its extension selects, plays it on Qt Multimedia, shows a video inside its
 // display panel, and reports the end of a play to its OnNotify handler when asked to.
 // Wave sounds take a quick path of their own; everything else goes to one general player
-// and one video surface, made once and kept.
+// and one video surface, made once and kept. A video whose first frame is cheap to read
+// (MJPEG in AVI) shows that frame as a still from Open until the surface has a frame.
 #pragma once
 
 #include "platform/MediaProbe.h"
