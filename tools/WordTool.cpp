@@ -211,13 +211,7 @@ void writeTable(const QString &dbPath, const QList<CsvWord> &rows, Existing exis
     db.exec(wordtable::createTableSql());
     SqlStatement insert(db, wordtable::insertSql());
     for (const CsvWord &row : rows) {
-        insert.bindText(1 + wordtable::Kirjain, row.kirjain);
-        insert.bindDouble(1 + wordtable::Nro, row.nro);
-        insert.bindText(1 + wordtable::Sana, row.sana);
-        insert.bindText(1 + wordtable::Kuva, row.kuva);
-        insert.bindText(1 + wordtable::Aani, row.aani);
-        insert.step();
-        insert.reset();
+        wordtable::insertRow(insert, row);
     }
     // Made after the rows, which is quicker than keeping it up per row.
     db.exec(wordtable::createIndexSql());

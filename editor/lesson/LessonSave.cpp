@@ -68,13 +68,7 @@ void writeRows(const QString &path, const QList<wordtable::WordRow> &rows)
     db.exec(wordtable::createTableSql());
     SqlStatement insert(db, wordtable::insertSql());
     for (const wordtable::WordRow &row : rows) {
-        insert.bindText(1 + wordtable::Kirjain, row.kirjain);
-        insert.bindDouble(1 + wordtable::Nro, row.nro);
-        insert.bindText(1 + wordtable::Sana, row.sana);
-        insert.bindText(1 + wordtable::Kuva, row.kuva);
-        insert.bindText(1 + wordtable::Aani, row.aani);
-        insert.step();
-        insert.reset();
+        wordtable::insertRow(insert, row);
     }
     db.exec(wordtable::createIndexSql());
     transaction.commit();

@@ -3,6 +3,8 @@
 // The word table's description and its query texts; see WordTable.h.
 #include "words/WordTable.h"
 
+#include "platform/SqlFile.h"
+
 namespace wordtable {
 
 namespace {
@@ -117,6 +119,17 @@ void setLessonQuery(Query &query, const QStringList &letters, double low, double
 void setWholeTableQuery(Query &query)
 {
     setQuery(query, QString(), {});
+}
+
+void insertRow(SqlStatement &insert, const WordRow &row)
+{
+    insert.bindText(1 + Kirjain, row.kirjain);
+    insert.bindDouble(1 + Nro, row.nro);
+    insert.bindText(1 + Sana, row.sana);
+    insert.bindText(1 + Kuva, row.kuva);
+    insert.bindText(1 + Aani, row.aani);
+    insert.step();
+    insert.reset();
 }
 
 } // namespace wordtable

@@ -8,6 +8,8 @@
 
 #include "platform/Dataset.h"
 
+class SqlStatement;
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -62,6 +64,9 @@ QString createTableSql();
 QString createIndexSql();
 // All five columns, in order, bound to "?" placeholders.
 QString insertSql();
+
+// Adds one row through a statement prepared from insertSql().
+void insertRow(SqlStatement &insert, const WordRow &row);
 
 struct Fields
 {
