@@ -6,6 +6,7 @@
 #include "app/EditorWindow.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
+#include "sound/Speech.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +22,10 @@ int main(int argc, char **argv)
     if (texts->load(QLocale::system(), QStringLiteral("tavukki-editor"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         app.installTranslator(texts);
 
-    EditorWindow window({});
+    // Qt's own Finnish for the standard dialogs is loaded by Application, as for the primer.
+    EditorWindow::Options options;
+    options.writeCue = [](const QString &wavPath, const QString &text) { speech::speakToWav(text, wavPath); };
+    EditorWindow window(std::move(options));
     const QStringList args = app.arguments();
     QString folder;
     if (args.size() > 1) {
