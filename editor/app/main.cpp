@@ -18,11 +18,15 @@ int main(int argc, char **argv)
 {
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("tavukki-editor"));
+    // The editor speaks the user's language throughout: Qt's own Finnish, which the
+    // primer's Application always loads, only beside the editor's own.
+    if (QLocale::system().language() != QLocale::Finnish)
+        for (QTranslator *finnish : app.findChildren<QTranslator *>())
+            app.removeTranslator(finnish);
     auto texts = new QTranslator(&app);
     if (texts->load(QLocale::system(), QStringLiteral("tavukki-editor"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         app.installTranslator(texts);
 
-    // Qt's own Finnish for the standard dialogs is loaded by Application, as for the primer.
     EditorWindow::Options options;
     options.writeCue = [](const QString &wavPath, const QString &text) { speech::speakToWav(text, wavPath); };
     EditorWindow window(std::move(options));
