@@ -165,6 +165,21 @@ private slots:
         QCOMPARE(QDir(lesson.path("bmp")).entryList(QDir::Files), QStringList());
     }
 
+    // A media file a killed store left half written is removed when the lesson opens; a
+    // kept file of the same look stays.
+    void leftoversRemovedOnOpen()
+    {
+        LessonFixture lesson(words);
+        lesson.writeFile("bmp/.tavukki-media-AbC123.tmp", "half");
+        lesson.writeFile("wav/.tavukki-media-XyZ789.tmp", "half");
+        lesson.writeFile("wav/tavukki-media-kept.tmp", "kept");
+        EditorWindow window(options());
+        QVERIFY(window.openLesson(lesson.path()));
+        QVERIFY(!QFile::exists(lesson.path("bmp/.tavukki-media-AbC123.tmp")));
+        QVERIFY(!QFile::exists(lesson.path("wav/.tavukki-media-XyZ789.tmp")));
+        QVERIFY(QFile::exists(lesson.path("wav/tavukki-media-kept.tmp")));
+    }
+
     // The media actions and their buttons are greyed with no word to give them to.
     void greyedWithoutAWord()
     {
