@@ -33,6 +33,7 @@
 #include <QVideoSink>
 #include <QVideoWidget>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -225,9 +226,52 @@ int childPicture(const QString &file)
 // The picture panel of the primer maximised on a 1920 x 1080 screen.
 constexpr QSize largePanel(1570, 820);
 
+// The end of the first paint that puts a word's picture, or a video's first frame, in the
+// panel: the picture control's paint, the video's still's paint, or the video surface's
+// own paint of a frame of the file, whichever comes first. Each is timed when that paint
+// has ended, so that a picture and a video are measured alike.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget *picture, QVideoWidget *surface) : picture_(picture), surface_(surface)
+    {
+        qApp->installEventFilter(this);
+    }
+    void start() { timer_.start(); }
+    double ms = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (ms > 0 || inside_ || !timer_.isValid())
+            return false;
+        const bool widgetPaint = event->type() == QEvent::Paint &&
+                                 (watched == picture_ || (surface_ && watched->inherits("VideoPoster")));
+        // The surface paints itself on its own update request (it has no paint event).
+        const bool surfacePaint = surface_ && event->type() == QEvent::UpdateRequest && watched->inherits("QVideoWindow");
+        if (!widgetPaint && !surfacePaint)
+            return false;
+        // Delivered here, so that the time is taken once the paint is over.
+        inside_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        inside_ = false;
+        const bool painted =
+            widgetPaint || (static_cast<QWindow *>(watched)->isExposed() && surface_->videoSink()->videoFrame().isValid());
+        if (painted)
+            ms = timer_.nsecsElapsed() / 1e6;
+        return true;
+    }
+
+private:
+    QWidget *picture_;
+    QVideoWidget *surface_;
+    QElapsedTimer timer_;
+    bool inside_ = false;
+};
+
 // A word's picture or video shown as the window shows it, on the player the window keeps
-// (made once the window is up, as it is there), timed from the request to the picture
-// painted or the video's first frame at the video surface.
+// (made once the window is up, as it is there), timed from the request to the end of the
+// first paint that put the picture, or the video's first frame, on the screen.
 int childMedia(const QString &name)
 {
     Panel panel(nullptr);
@@ -244,22 +288,13 @@ int childMedia(const QString &name)
     QVideoWidget *surface = panel.findChild<QVideoWidget *>();
     if (video && !surface)
         return 1;
-    QElapsedTimer timer;
-    double firstFrame = 0;
-    if (video)
-        QObject::connect(surface->videoSink(), &QVideoSink::videoFrameChanged, &panel, [&](const QVideoFrame &frame) {
-            if (frame.isValid() && firstFrame == 0)
-                firstFrame = timer.nsecsElapsed() / 1e6;
-        });
-    timer.start();
+    FirstPaint firstPaint(video ? nullptr : &image, video ? surface : nullptr);
+    firstPaint.start();
     const bool shown = ShowPicture(name, &image, &player) == 0;
-    if (video)
-        (void)QTest::qWaitFor([&] { return firstFrame > 0; }, 10000);
-    else
-        panel.repaint();
-    const double ms = video ? firstFrame : timer.nsecsElapsed() / 1e6;
+    panel.repaint();
+    (void)QTest::qWaitFor([&] { return firstPaint.ms > 0; }, 10000);
     const auto [rss, peak] = residentMb();
-    std::printf("%.3f %.2f %.2f\n", shown ? ms : 0.0, rss, peak);
+    std::printf("%.3f %.2f %.2f\n", shown ? firstPaint.ms : 0.0, rss, peak);
     std::fflush(stdout);
     player.Release();
     return 0;
@@ -493,8 +528,9 @@ private slots:
                     shown.rss - small.rss, shown.peak);
     }
 
-    // Each video of the sample lesson: its first frame on a large screen's picture panel
-    // against the sample's pictures shown there, the best of a few fresh windows each.
+    // Each video of the sample lesson: its first frame on the screen, on a large screen's
+    // picture panel, against the sample's pictures shown there, the best of a few fresh
+    // windows each.
     void sampleVideo()
     {
         const QString lesson = qEnvironmentVariableIsSet("TAVUKKI_BENCH_LESSON") ? qEnvironmentVariable("TAVUKKI_BENCH_LESSON") : sampleLesson();
@@ -516,7 +552,7 @@ private slots:
         for (const QString &name : videos) {
             const ChildResult shown = bestChild({QStringLiteral("media"), name}, lesson, children);
             QVERIFY2(shown.ms > 0, qPrintable(name + QStringLiteral(": no frame")));
-            report("first frame of " + name.toUtf8() + " on " + QByteArray::number(largePanel.width()) + " x " +
+            report("first frame of " + name.toUtf8() + " shown on " + QByteArray::number(largePanel.width()) + " x " +
                        QByteArray::number(largePanel.height()),
                    shown.ms, "ms", picture, "a picture (median)");
         }

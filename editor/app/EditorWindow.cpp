@@ -128,7 +128,17 @@ EditorWindow::EditorWindow(Options options, QWidget *parent)
     updateActions();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    // The stack clears itself as it goes, and says so.
+    editor_.undoStack().disconnect(this);
+    editor_.lesson().disconnect(this);
+    // The list and its models go first: they read the lesson and the thumbnails, which are
+    // members and would go before the window's children.
+    delete takeCentralWidget();
+    delete proxy_;
+    delete model_;
+}
 
 void EditorWindow::buildActions()
 {

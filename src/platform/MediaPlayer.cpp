@@ -19,12 +19,14 @@
 #include "platform/Logging.h"
 #include "platform/MediaEngine.h"
 #include "platform/Paths.h"
+#include "platform/VideoPoster.h"
 
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QTimer>
 #include <QVideoFrame>
@@ -140,6 +142,7 @@ MediaPlayer::~MediaPlayer()
     backend_.reset();
     if (videoPanel_)
         videoPanel_->removeEventFilter(this);
+    delete poster_.data();
     if (!ended && video_) {
         video_->setParent(nullptr);
         return;
@@ -201,6 +204,12 @@ void MediaPlayer::openFile()
         throw EMCIDeviceError(tr("The media file \"%1\" was not found").arg(fileName_));
     const QString path = file.absoluteFilePath();
 
+    // The still shows before the probe, which holds this thread for tens of milliseconds;
+    // whatever ends this Open without the video shown in the panel takes it away again.
+    if (device == Device::Video)
+        showPoster(path);
+    auto noPoster = qScopeGuard([this] { dropPoster(); });
+
     if (isWave(fileName_)) {
         // The header decides first, so a big file is read only once it is known good.
         // A big sound keeps its file open, and is decoded as it plays.
@@ -238,11 +247,17 @@ void MediaPlayer::openFile()
         makeVideo(display_);
     showsVideo_ = device == Device::Video && display_ && video_ && videoPanel_ == display_;
     if (showsVideo_) {
-        // Black until the new file's first frame, never the last one of another file.
+        // Black, or the still, until the new file's first frame, never the last one of
+        // another file. The surface shows over the still once it has a frame to show.
         video_->videoSink()->setVideoFrame(QVideoFrame());
         video_->setGeometry(videoPanel_->rect());
-        video_->raise();
-        video_->show();
+        if (poster_ && poster_->isShown()) {
+            video_->hide();
+            noPoster.dismiss();
+        } else {
+            video_->raise();
+            video_->show();
+        }
     }
 }
 
@@ -304,6 +319,7 @@ void MediaPlayer::closeRoute()
         waveOutput_->stop();
     // A streamed sound lets go of its file.
     sound_ = {};
+    dropPoster();
     if (route_ == Route::General) {
         ++play_;
         if (started_)
@@ -402,10 +418,14 @@ void MediaPlayer::makeVideo(QWidget *panel)
     else if (old)
         old->hide();
     // Frames the backend had on their way when the file was closed, or before the next
-    // one started, are not shown.
+    // one started, are not shown. The first frame of a play takes over from the still.
     connect(video_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (frame.isValid() && !started_ && video_)
+        if (!frame.isValid() || !video_)
+            return;
+        if (!started_)
             video_->videoSink()->setVideoFrame(QVideoFrame());
+        else
+            posterGivesWay();
     });
 }
 
@@ -433,8 +453,43 @@ void MediaPlayer::backendStatus(int status)
 
 void MediaPlayer::backendFailed()
 {
-    if (started_ && playing_)
-        endPlay(MPNotifyValues::nvFailure);
+    if (!started_ || !playing_)
+        return;
+    // The surface shows what it shows for a file that fails, as it would without a still.
+    posterGivesWay();
+    endPlay(MPNotifyValues::nvFailure);
+}
+
+void MediaPlayer::showPoster(const QString &path)
+{
+    if (!display_ || !display_->isVisible() || released_)
+        return;
+    const QImage frame = videoposter::readFirstFrame(path, display_->size());
+    if (frame.isNull())
+        return;
+    if (poster_ && poster_->parentWidget() != display_)
+        delete poster_.data();
+    if (!poster_)
+        poster_ = new VideoPoster(display_);
+    poster_->showFrame(frame);
+}
+
+void MediaPlayer::posterGivesWay()
+{
+    if (!poster_ || !poster_->isShown())
+        return;
+    // The surface goes over the still before the still goes, so nothing shows between them.
+    if (showsVideo_ && video_) {
+        video_->raise();
+        video_->show();
+    }
+    dropPoster();
+}
+
+void MediaPlayer::dropPoster()
+{
+    if (poster_)
+        poster_->drop();
 }
 
 void MediaPlayer::endPlay(MPNotifyValues how)

@@ -4,7 +4,8 @@
 // device its extension selects, plays it on Qt Multimedia, shows a video inside its
 // display panel, and reports the end of a play to its OnNotify handler when asked to.
 // Wave sounds take a quick path of their own; everything else goes to one general player
-// and one video surface, made once and kept.
+// and one video surface, made once and kept. A video whose first frame is cheap to read
+// (MJPEG in AVI) shows that frame as a still from Open until the surface has a frame.
 #pragma once
 
 #include "platform/MediaProbe.h"
@@ -20,6 +21,7 @@
 
 class MediaEngine;
 class QVideoWidget;
+class VideoPoster;
 
 // Chooses the GStreamer multimedia backend; call before the QApplication is created.
 void selectMediaBackend();
@@ -103,6 +105,9 @@ private:
     void makeVideo(QWidget *panel);
     void backendStatus(int status);
     void backendFailed();
+    void showPoster(const QString &path);
+    void posterGivesWay();
+    void dropPoster();
 
     QString fileName_;
     bool notify_ = false;
@@ -127,6 +132,9 @@ private:
     std::unique_ptr<MediaEngine> backend_;
     QPointer<QVideoWidget> video_;
     QPointer<QWidget> videoPanel_;
+    // A video's first frame, read by us, shown in the display panel from Open until the
+    // surface has the file's first frame (see VideoPoster.h).
+    QPointer<VideoPoster> poster_;
     MediaProbe probe_;
     quint64 play_ = 0;
     bool started_ = false;

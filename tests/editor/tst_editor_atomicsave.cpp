@@ -48,14 +48,20 @@ private slots:
         int done = -1; // the last save the child said was done
         int seen = -1; // the newest table read
         int reads = 0, kills = 0;
+        // Doubled after a life in which no save was done, so that a slow machine goes on.
+        int longestLifeMs = 6;
         while (done < saves - 1) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QStringLiteral(TAVUKKI_SAVE_LOOP), {fixture.path(), QString::number(done + 1), QString::number(saves - 1)});
             QVERIFY(child.waitForStarted());
+            // The kills fall on the saves, not on the start of the program.
+            QVERIFY(child.waitForReadyRead(30000));
+            QCOMPARE(child.readLine(), QByteArray("ready\n"));
             QElapsedTimer alive;
             alive.start();
-            const int lifeMs = int(random.bounded(1, 12));
+            const int lifeMs = int(random.bounded(1, longestLifeMs));
+            const int before = done;
             while (child.state() == QProcess::Running && alive.elapsed() < lifeMs) {
                 const int n = generationOf(primerread::rows(fixture.path()));
                 QVERIFY2(n >= seen, qPrintable(QStringLiteral("save %1 read after save %2").arg(n).arg(seen)));
@@ -71,6 +77,7 @@ private slots:
             for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
                 if (!line.isEmpty())
                     done = std::max(done, line.toInt());
+            longestLifeMs = done > before ? 6 : std::min(2 * longestLifeMs, 5000);
             // A kill after the rename and before the print: the table is one save ahead.
             const int n = generationOf(primerread::rows(fixture.path()));
             QVERIFY2(n == done || n == done + 1, qPrintable(QStringLiteral("table %1 after save %2").arg(n).arg(done)));

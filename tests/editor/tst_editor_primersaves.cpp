@@ -32,6 +32,9 @@ private slots:
             child.start(QStringLiteral(TAVUKKI_SAVE_LOOP),
                         {folder, QString::number(done + 1), QString::number(saves - 1), QStringLiteral("15")});
             QVERIFY(child.waitForStarted());
+            // The kills fall on the saves, not on the start of the program.
+            QVERIFY(child.waitForReadyRead(30000));
+            QCOMPARE(child.readLine(), QByteArray("ready\n"));
             const int presses = int(random.bounded(1, 6));
             for (int i = 0; i < presses && child.state() == QProcess::Running; ++i) {
                 QVERIFY(primer.x.key(QStringLiteral("k")));

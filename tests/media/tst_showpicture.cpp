@@ -12,6 +12,7 @@
 #include "platform/Image.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Panel.h"
+#include "platform/VideoPoster.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -230,12 +231,15 @@ void TestShowPicture::outcome()
     QCOMPARE(QSize(image_->GraphicWidth(), image_->GraphicHeight()), graphic);
     QCOMPARE(player_->FileName(), playerFile);
     QCOMPARE(player_->Mode() == Mode::mpPlaying, playerPlaying);
-    // Only a video that plays shows its surface over the panel.
+    // Only a video that plays shows its surface over the panel, or its still until the
+    // surface has a frame.
     const auto *video = panel_->findChild<QVideoWidget *>();
-    QCOMPARE(video && video->isVisible(), name == "kala.avi");
+    const auto *still = panel_->findChild<VideoPoster *>();
+    QCOMPARE((video && video->isVisible()) || (still && still->isVisible()), name == "kala.avi");
     if (!panelSize.isEmpty()) {
-        // The panel is redrawn without the picture before a file is read.
-        QVERIFY(!watch_->imageShownAtPaint.isEmpty());
+        // The panel is redrawn without the picture before a file is read; a video's still,
+        // painted over the whole panel when the video opened, leaves nothing of it to redraw.
+        QVERIFY(!watch_->imageShownAtPaint.isEmpty() || (still && still->isVisible()));
         QVERIFY(!watch_->imageShownAtPaint.contains(true));
     }
 }
@@ -339,12 +343,14 @@ void TestShowPicture::videoPlaysInPanel()
     if (!haveVideo_)
         QSKIP("ffmpeg is not installed, so there is no video to play");
 
-    auto playingVideo = [this]() -> QVideoWidget * {
-        auto *video = panel_->findChild<QVideoWidget *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!video || !video->isVisible())
-            return nullptr;
+    // The surface, or until it has a frame the video's still, above the picture control.
+    const auto above = [this](QWidget *widget) {
         const QObjectList stack = panel_->children();
-        return stack.indexOf(video) > stack.indexOf(image_) ? video : nullptr;
+        return widget && widget->isVisible() && stack.indexOf(widget) > stack.indexOf(image_);
+    };
+    auto playingVideo = [this, above]() -> QVideoWidget * {
+        auto *video = panel_->findChild<QVideoWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        return above(video) || above(panel_->findChild<VideoPoster *>()) ? video : nullptr;
     };
 
     // The name as the word table gives it; asked for twice, it is closed and started again
@@ -368,6 +374,7 @@ void TestShowPicture::videoPlaysInPanel()
                                  [](const QList<QVariant> &f) { return f.at(0).value<QVideoFrame>().isValid(); });
         };
         QTRY_VERIFY_WITH_TIMEOUT(shown() >= 2, waitMs);
+        QVERIFY(above(video));
     }
 
     // A picture word next: the surface is hidden at once and the picture shows.

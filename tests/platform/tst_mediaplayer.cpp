@@ -4,17 +4,20 @@
 // played and closed, and the end-of-play reports, the mode and the video widget in the
 // display panel are watched. Files that cannot be decoded are refused at Open.
 #include "TestMain.h"
+#include "AviFixture.h"
 #include "HostileFiles.h"
 #include "MediaFixture.h"
 #include "SndfileFixture.h"
 
 #include "platform/Error.h"
 #include "platform/MediaPlayer.h"
+#include "platform/VideoPoster.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPointer>
@@ -23,6 +26,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 
@@ -123,6 +127,48 @@ qint64 mappedBytes()
     return statm.readAll().split(' ').value(0).toLongLong() * 4096;
 }
 
+// A panel as the video surface paints a frame into it: what a still must look like.
+QImage paintedBySurface(const QImage &picture, QSize panel)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QVideoFrame frame(
+        QVideoFrameFormat(argb.size(), QVideoFrameFormat::pixelFormatFromImageFormat(argb.format())));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return {};
+    for (int y = 0; y < argb.height(); ++y)
+        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), argb.constScanLine(y), size_t(argb.width()) * 4);
+    frame.unmap();
+    QImage out(panel, QImage::Format_RGB32);
+    out.fill(Qt::magenta);
+    QPainter painter(&out);
+    frame.paint(&painter, QRectF(QPointF(), QSizeF(panel)), {Qt::black, Qt::KeepAspectRatio});
+    return out;
+}
+
+// How many pixels differ by more than a little in any colour.
+int differentPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > 4 || qAbs(qGreen(p) - qGreen(q)) > 4 || qAbs(qBlue(p) - qBlue(q)) > 4)
+                ++count;
+        }
+    return count;
+}
+
+// The still over a panel, when one is shown.
+VideoPoster *shownStill(QWidget &panel)
+{
+    for (VideoPoster *still : panel.findChildren<VideoPoster *>())
+        if (still->isVisible())
+            return still;
+    return nullptr;
+}
+
 } // namespace
 
 class TestMediaPlayer : public QObject
@@ -153,6 +199,10 @@ private slots:
     void bigWaveChangedWhilePlaying_data();
     void bigWaveChangedWhilePlaying();
     void videoPlaysInDisplay();
+    void videoStillUntilFirstFrame_data();
+    void videoStillUntilFirstFrame();
+    void noVideoStill_data();
+    void noVideoStill();
     void videosChangedWhileLoading();
 
 private:
@@ -187,6 +237,16 @@ void TestMediaPlayer::initTestCase()
         mediafixture::writeAvi("bmp/short.avi", 0.5, haveVideo_);
     if (haveVideo_)
         mediafixture::writeAvi("bmp/talking.avi", 1.0, haveVideo_, true);
+    if (haveVideo_) {
+        avifixture::firstFrameJpeg("bmp/clip.avi", "first.jpg");
+        avifixture::ffmpeg(avifixture::pattern() + QStringList{"-c:v", "mpeg4"}, "bmp/mpeg4.avi");
+        // A first frame that can be shown in a file GStreamer refuses: it has no main header.
+        QFile first("first.jpg");
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        writeBytes("bmp/headless.avi",
+                   avifixture::riff(avifixture::list("hdrl", avifixture::streamList("vids", "MJPG")) +
+                                    avifixture::list("movi", avifixture::chunk("00dc", first.readAll()))));
+    }
 }
 
 void TestMediaPlayer::cleanupTestCase()
@@ -648,19 +708,27 @@ void TestMediaPlayer::videoPlaysInDisplay()
     player_->setFileName("bmp\\clip.avi");
     player_->Open();
 
+    // Until its first frame, the video's still stands in for it over the panel.
     QPointer<QVideoWidget> video = panel.findChild<QVideoWidget *>();
     QVERIFY(video);
-    QVERIFY(video->isVisible());
-    QCOMPARE(video->geometry(), panel.rect());
-    QCOMPARE(panel.children().last(), video.data());
+    QVERIFY(!video->isVisible());
+    QPointer<VideoPoster> still = shownStill(panel);
+    QVERIFY(still);
+    QCOMPARE(still->geometry(), panel.rect());
+    QVERIFY(panel.children().indexOf(still) > panel.children().indexOf(picture));
     panel.resize(200, 150);
     QCOMPARE(video->geometry(), panel.rect());
+    QCOMPARE(still->geometry(), panel.rect());
 
     QSignalSpy frames(video->videoSink(), &QVideoSink::videoFrameChanged);
     player_->Play();
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, waitMs);
     QCOMPARE(player_->Mode(), Mode::mpPlaying);
     QVERIFY(frames.last().at(0).value<QVideoFrame>().isValid());
+    QVERIFY(video->isVisible());
+    QCOMPARE(video->geometry(), panel.rect());
+    QCOMPARE(panel.children().last(), video.data());
+    QVERIFY(!shownStill(panel));
 
     // Closed, the surface is hidden and kept, and shows nothing more of the file.
     player_->Close();
@@ -675,14 +743,111 @@ void TestMediaPlayer::videoPlaysInDisplay()
     frames.clear();
     player_->Open();
     QCOMPARE(panel.findChildren<QVideoWidget *>(), QList<QVideoWidget *>{video.data()});
-    QVERIFY(video->isVisible());
+    QCOMPARE(shownStill(panel), still.data());
     player_->Play();
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, waitMs);
+    QVERIFY(video->isVisible());
 
-    // A player that goes away takes its widget with it.
+    // A player that goes away takes its widgets with it.
     player_.reset();
     QVERIFY(!video);
+    QVERIFY(!still);
     QVERIFY(!panel.findChild<QVideoWidget *>());
+}
+
+void TestMediaPlayer::videoStillUntilFirstFrame_data()
+{
+    QTest::addColumn<QSize>("panelSize");
+    QTest::newRow("wide panel") << QSize(200, 60);
+    QTest::newRow("tall panel") << QSize(90, 160);
+    QTest::newRow("panel of the video's shape") << QSize(128, 96);
+    QTest::newRow("panel of odd sides") << QSize(201, 77);
+}
+
+// The still is the video's first frame where the surface would show it, from Open and Play
+// until the surface has a frame of its own; then, and after Close, it is gone.
+void TestMediaPlayer::videoStillUntilFirstFrame()
+{
+    QFETCH(QSize, panelSize);
+    if (!haveVideo_)
+        QSKIP("ffmpeg is not installed, so there is no video to play");
+    QWidget panel;
+    panel.resize(panelSize);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    player_ = std::make_unique<MediaPlayer>();
+    player_->setDisplay(&panel);
+    player_->setFileName("bmp\\clip.avi");
+    player_->Open();
+    player_->Play();
+    const QImage shown = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVideoWidget *video = panel.findChild<QVideoWidget *>();
+    QVERIFY(video && !video->isVisible());
+    QVERIFY(shownStill(panel));
+    const QImage expected = paintedBySurface(QImage("first.jpg"), panelSize);
+    QVERIFY(!expected.isNull());
+    const int different = differentPixels(shown, expected);
+    if (different != 0) {
+        shown.save(QDir::temp().filePath("still-shown.png"));
+        expected.save(QDir::temp().filePath("still-expected.png"));
+    }
+    QCOMPARE(different, 0);
+
+    QSignalSpy frames(video->videoSink(), &QVideoSink::videoFrameChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, waitMs);
+    QVERIFY(video->isVisible());
+    QVERIFY(!shownStill(panel));
+
+    player_->setFileName("bmp\\clip.avi");
+    player_->Open();
+    QVERIFY(shownStill(panel));
+    player_->Close();
+    QVERIFY(!shownStill(panel));
+    QVERIFY(!video->isVisible());
+}
+
+void TestMediaPlayer::noVideoStill_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("a video of another codec") << "bmp\\mpeg4.avi" << true;
+    QTest::newRow("a sound") << "wav\\tone.wav" << true;
+    QTest::newRow("a file that does not open") << "bmp\\headless.avi" << false;
+    QTest::newRow("a damaged file") << "bmp\\garbage.avi" << false;
+}
+
+// A still shown for a video goes with the next Open, whatever it opens or fails to open,
+// and a file without a first frame of its own shows its surface at once, as always.
+void TestMediaPlayer::noVideoStill()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, opens);
+    if (!haveVideo_)
+        QSKIP("ffmpeg is not installed, so there is no video to play");
+    QWidget panel;
+    panel.resize(160, 120);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    player_ = std::make_unique<MediaPlayer>();
+    player_->setDisplay(&panel);
+    player_->setFileName("bmp\\clip.avi");
+    player_->Open();
+    QVERIFY(shownStill(panel));
+
+    player_->setFileName(fileName);
+    bool opened = true;
+    try {
+        player_->Open();
+    } catch (const EMCIDeviceError &) {
+        opened = false;
+    }
+    QCOMPARE(opened, opens);
+    QVERIFY(!shownStill(panel));
+    QVideoWidget *video = panel.findChild<QVideoWidget *>();
+    QVERIFY(video);
+    QCOMPARE(video->isVisible(), opened && fileName.endsWith(".avi"));
+    QTest::qWait(300);
+    QVERIFY(!shownStill(panel));
 }
 
 // Keys pressed faster than a video loads: each file is closed, or another opened, while the
