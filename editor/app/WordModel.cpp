@@ -8,20 +8,6 @@
 #include <QApplication>
 #include <QStyle>
 
-namespace {
-
-// The extensions the primer's player shows as a video in the picture panel.
-bool isVideo(const QString &name)
-{
-    static const QStringList videos{QStringLiteral("avi"), QStringLiteral("mp4"), QStringLiteral("webm"),
-                                    QStringLiteral("ogv"), QStringLiteral("mpg"), QStringLiteral("mkv")};
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) &&
-           videos.contains(name.mid(dot + 1).toLower());
-}
-
-} // namespace
-
 WordModel::WordModel(LessonEditor &editor, Thumbnails &thumbnails, QObject *parent)
     : QAbstractTableModel(parent), editor_(editor), thumbnails_(thumbnails)
 {
@@ -98,10 +84,10 @@ QVariant WordModel::data(const QModelIndex &index, int role) const
         break;
     case Qt::DecorationRole:
         if (index.column() == Picture && !row.kuva.isEmpty()) {
-            // The picture loader decodes no video: such a word gets a mark of its own.
-            if (isVideo(row.kuva))
-                return QApplication::style()->standardIcon(QStyle::SP_MediaPlay).pixmap(thumbnails_.size().height());
             const QImage thumbnail = thumbnails_.thumbnail(editor_.lesson().picturePath(index.row()));
+            // A video without a first frame to show gets a mark of its own.
+            if (thumbnail.isNull() && Thumbnails::isVideo(row.kuva))
+                return QApplication::style()->standardIcon(QStyle::SP_MediaPlay).pixmap(thumbnails_.size().height());
             return thumbnail.isNull() ? QVariant() : QVariant(thumbnail);
         }
         if (index.column() == Sound && !row.aani.isEmpty())

@@ -8,6 +8,7 @@
 #include "PrimerRead.h"
 #include "TestMain.h"
 #include "app/EditorWindow.h"
+#include "app/Thumbnails.h"
 #include "app/WordModel.h"
 #include "picture/PictureDialog.h"
 #include "platform/WaveSound.h"
@@ -178,6 +179,31 @@ private slots:
         QVERIFY(!QFile::exists(lesson.path("bmp/.tavukki-media-AbC123.tmp")));
         QVERIFY(!QFile::exists(lesson.path("wav/.tavukki-media-XyZ789.tmp")));
         QVERIFY(QFile::exists(lesson.path("wav/tavukki-media-kept.tmp")));
+    }
+
+    // A video of the lesson shows its first frame in the list; one whose frame cannot be
+    // read cheaply shows a video mark, never an empty cell.
+    void videoThumbnail()
+    {
+        LessonFixture lesson({{"A", 1, "auto", "auto.avi", ""}, {"K", 1, "kala", "kala.mp4", ""}});
+        bool made = false;
+        writeAvi(lesson.path("bmp/auto.avi"), 1, made);
+        if (!made)
+            QSKIP("ffmpeg is not installed");
+        lesson.writeFile("bmp/kala.mp4", QByteArray(4096, 'x'));
+        EditorWindow window(options());
+        QVERIFY(window.openLesson(lesson.path()));
+        const QAbstractItemModel *model = window.wordList()->model();
+        model->index(0, WordModel::Picture).data(Qt::DecorationRole);
+        model->index(1, WordModel::Picture).data(Qt::DecorationRole);
+        window.thumbnails().waitForDone();
+        QTRY_VERIFY(model->index(0, WordModel::Picture).data(Qt::DecorationRole).typeId() == QMetaType::QImage);
+        const QImage frame = model->index(0, WordModel::Picture).data(Qt::DecorationRole).value<QImage>();
+        QCOMPARE(frame.size(), QSize(48, 36));
+        // The test pattern's first frame is far from one colour.
+        QVERIFY(frame.pixelColor(2, 18) != frame.pixelColor(45, 18));
+        QTest::qWait(50);
+        QCOMPARE(model->index(1, WordModel::Picture).data(Qt::DecorationRole).typeId(), QMetaType::QPixmap);
     }
 
     // The media actions and their buttons are greyed with no word to give them to.
