@@ -594,7 +594,7 @@
     <name>PictureDialog</name>
     <message>
         <source>Picture for &quot;%1&quot;</source>
-        <translation>Kuva sanalle "%1"</translation>
+        <translation>Kuva sanalle &quot;%1&quot;</translation>
     </message>
     <message>
         <source>&amp;Choose file...</source>
