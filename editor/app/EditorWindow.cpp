@@ -272,7 +272,8 @@ void EditorWindow::buildWidgets()
     // A picture dropped on a row becomes that word's picture, through the picture dialog.
     list_->setAcceptDrops(true);
     list_->viewport()->setAcceptDrops(true);
-    list_->viewport()->installEventFilter(this);
+    listViewport_ = list_->viewport();
+    listViewport_->installEventFilter(this);
 
     auto details = new QWidget(splitter);
     auto grid = new QGridLayout(details);
@@ -757,7 +758,9 @@ bool EditorWindow::dropPicture(int row, const QMimeData &mime)
 
 bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == list_->viewport()) {
+    // The viewport's own pointer: the filter also sees the events of its teardown, when
+    // the list around it is gone.
+    if (watched == listViewport_) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

@@ -135,4 +135,5 @@ private:
             *pastePicture_ = nullptr, *record_ = nullptr, *voice_ = nullptr, *questionCue_ = nullptr,
             *praiseCue_ = nullptr, *export_ = nullptr;
     QWidget *pictureButtons_ = nullptr, *soundButtons_ = nullptr;
+    QObject *listViewport_ = nullptr;
 };
