@@ -206,6 +206,27 @@ private slots:
         QCOMPARE(model->index(1, WordModel::Picture).data(Qt::DecorationRole).typeId(), QMetaType::QPixmap);
     }
 
+    // Each cue's record dialog asks for that cue's words; the word's record dialog for the
+    // word. Cancelled, none changes the lesson.
+    void recordDialogsAskForTheirWords()
+    {
+        LessonFixture lesson(words);
+        QStringList titles;
+        EditorWindow window(options([&](QDialog &dialog) {
+            titles << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        }));
+        QVERIFY(window.openLesson(lesson.path()));
+        window.setCurrentRow(1);
+        QVERIFY(!window.recordCue(true));
+        QVERIFY(!window.recordCue(false));
+        QVERIFY(!window.recordSound());
+        QCOMPARE(titles, (QStringList{QStringLiteral("Sound for \"%1\"").arg(Lesson::questionText),
+                                      QStringLiteral("Sound for \"%1\"").arg(Lesson::praiseText),
+                                      QStringLiteral("Sound for \"auto\"")}));
+        QCOMPARE(window.editor().undoStack().count(), 0);
+    }
+
     // The media actions and their buttons are greyed with no word to give them to.
     void greyedWithoutAWord()
     {
