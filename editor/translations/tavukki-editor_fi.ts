@@ -246,7 +246,7 @@
     </message>
     <message>
         <source>Record &amp;praise cue...</source>
-        <translation>Äänitä &amp;kehu...</translation>
+        <translation>Äänitä k&amp;ehu...</translation>
     </message>
     <message>
         <source>&amp;Export lesson...</source>
