@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Tavukki developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Takes the README's screenshots of browse mode and quiz mode: the built primer on a copy
+# Takes the README's screenshots of browse mode and quiz mode, and of the lesson editor: the
+# built programs on a copy
 # of the build's sample lesson, in Xvfb with openbox, driven with xdotool and shot with
 # ImageMagick. Usage: scripts/screenshots.sh [OUTDIR [WIDTHxHEIGHT [README_WIDTH]]]
 # (default docs/, 1280x800, 800); each shot is saved at full size as *-full.png in the
@@ -64,4 +65,29 @@ shoot() {
 # answer. The mode key is "Välilyönti arpoo", with the ä and ö in Windows-1252.
 shoot browse '' h o
 shoot quiz 's/^V\xe4lily\xf6nti arpoo=0\r$/V\xe4lily\xf6nti arpoo=1\r/' space
-ls -la "$out"/browse.png "$out"/quiz.png
+
+# The lesson editor on another copy, in English as the README is, its own settings kept
+# apart from the user's; the first word is the current one.
+editor_shot() {
+  local lesson=$work/editor-lesson
+  cp -R "$build/lesson" "$lesson"
+  chmod -R u+w "$lesson"
+  (export LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+   exec "$build/editor/app/tavukki-editor" "$lesson" >/dev/null 2>&1) &
+  local pid=$!
+  local window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name 'Tavukki lesson editor$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  xdotool windowactivate --sync "$window"
+  # Down to a word with a picture and a sound, for the thumbnails to be decoded.
+  xdotool key Down Down
+  sleep 3
+  import -window root "$full/editor-full.png"
+  convert "$full/editor-full.png" -resize "${width}x" -strip -define png:compression-level=9 "$out/editor.png"
+  xdotool key ctrl+q
+  wait "$pid" || true
+}
+editor_shot
+ls -la "$out"/browse.png "$out"/quiz.png "$out"/editor.png

@@ -6,10 +6,18 @@
 #include "app/Thumbnails.h"
 #include "app/WordModel.h"
 #include "app/WordPanelFit.h"
+#include "archive/ArchiveJob.h"
+#include "archive/LessonArchive.h"
 #include "lesson/LessonChecks.h"
+#include "lesson/MediaStore.h"
+#include "picture/PictureDialog.h"
 #include "platform/Error.h"
 #include "platform/Logging.h"
 #include "platform/MediaPlayer.h"
+#include "sound/RecordDialog.h"
+#include "sound/SoundProcessing.h"
+#include "sound/Speech.h"
+#include "sound/WavFile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +26,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -28,6 +40,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -163,6 +176,39 @@ void EditorWindow::buildActions()
     edit->addSeparator();
     play_ = edit->addAction(tr("&Play sound"), this, &EditorWindow::playSound);
     play_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    edit->addSeparator();
+    picture_ = edit->addAction(tr("C&hoose picture..."), this, &EditorWindow::choosePicture);
+    picture_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    pastePicture_ = edit->addAction(tr("Pa&ste picture"), this, &EditorWindow::pastePicture);
+    pastePicture_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    record_ = edit->addAction(tr("&Record sound..."), this, &EditorWindow::recordSound);
+    record_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    voice_ = edit->addAction(tr("Say with the &voice"), this, &EditorWindow::sayWithVoice);
+    voice_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+
+    QMenu *lesson = menuBar()->addMenu(tr("&Lesson"));
+    questionCue_ = lesson->addAction(tr("Record &question cue..."), this, [this] { recordCue(true); });
+    questionCue_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
+    praiseCue_ = lesson->addAction(tr("Record &praise cue..."), this, [this] { recordCue(false); });
+    praiseCue_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    lesson->addSeparator();
+    export_ = lesson->addAction(tr("&Export lesson..."), this, &EditorWindow::exportLesson);
+    export_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction *import = lesson->addAction(tr("&Import lesson..."), this, &EditorWindow::importLesson);
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+
+    // The buttons beside the fields do what the menu does, greyed with it.
+    const auto addButton = [](QWidget *box, QAction *action) {
+        auto button = new QToolButton(box);
+        button->setDefaultAction(action);
+        button->setAccessibleName(QString(action->text()).remove(u'&').remove(QStringLiteral("...")));
+        button->setFocusPolicy(Qt::StrongFocus);
+        box->layout()->addWidget(button);
+    };
+    addButton(pictureButtons_, picture_);
+    addButton(pictureButtons_, pastePicture_);
+    addButton(soundButtons_, record_);
+    addButton(soundButtons_, voice_);
 
     QMenu *view = menuBar()->addMenu(tr("&View"));
     QAction *all = view->addAction(tr("&All letters"), this, [this] { setLetterFilter({}); });
@@ -223,6 +269,11 @@ void EditorWindow::buildWidgets()
     list_->setColumnWidth(WordModel::Level, 60);
     list_->setColumnWidth(WordModel::Word, 200);
     list_->setColumnWidth(WordModel::Picture, options_.thumbnailSize.width() + 24);
+    // A picture dropped on a row becomes that word's picture, through the picture dialog.
+    list_->setAcceptDrops(true);
+    list_->viewport()->setAcceptDrops(true);
+    listViewport_ = list_->viewport();
+    listViewport_->installEventFilter(this);
 
     auto details = new QWidget(splitter);
     auto grid = new QGridLayout(details);
@@ -238,17 +289,24 @@ void EditorWindow::buildWidgets()
         error->setWordWrap(true);
         grid->addWidget(label, c, 0);
         grid->addWidget(edit, c, 1);
-        grid->addWidget(error, c, 2);
+        grid->addWidget(error, c, 3);
+        if (column == wordtable::Kuva || column == wordtable::Aani) {
+            auto buttons = new QWidget(details);
+            auto row = new QHBoxLayout(buttons);
+            row->setContentsMargins(0, 0, 0, 0);
+            grid->addWidget(buttons, c, 2);
+            (column == wordtable::Kuva ? pictureButtons_ : soundButtons_) = buttons;
+        }
         fields_[c] = edit;
         fieldErrors_[c] = error;
         connect(edit, &QLineEdit::editingFinished, this, [this, column] { fieldEdited(column); });
     }
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 2);
+    grid->setColumnStretch(3, 2);
     rowWarnings_ = new QLabel(details);
     rowWarnings_->setWordWrap(true);
     rowWarnings_->setAccessibleName(tr("Warnings of the word"));
-    grid->addWidget(rowWarnings_, 5, 0, 1, 3);
+    grid->addWidget(rowWarnings_, 5, 0, 1, 4);
     splitter->setStretchFactor(0, 3);
     layout->addWidget(splitter, 1);
 
@@ -286,6 +344,13 @@ bool EditorWindow::openLesson(const QString &folder)
         QMessageBox::warning(this, tr("Open lesson"), error.message());
         return false;
     }
+    // What a killed import, export or media store left beside the lesson or in it.
+    const QDir dir(editor_.lesson().folder());
+    if (const int n = lessonarchive::removeLeftovers(QFileInfo(dir.absolutePath()).path()))
+        qCInfo(lcEditor) << "removed" << n << "archive leftovers beside" << dir.absolutePath();
+    for (const QString &media : {QStringLiteral("bmp"), QStringLiteral("wav")})
+        if (dir.exists(media))
+            mediastore::removeLeftovers(dir.filePath(media));
     remember(editor_.lesson().folder());
     setLetterFilter({});
     if (editor_.lesson().count() > 0)
@@ -473,13 +538,22 @@ void EditorWindow::updateActions()
     play_->setEnabled(row >= 0 && !editor_.lesson().row(row).aani.isEmpty());
     try_->setEnabled(open);
     unused_->setEnabled(open);
+    picture_->setEnabled(row >= 0);
+    pastePicture_->setEnabled(row >= 0);
+    record_->setEnabled(row >= 0);
+    voice_->setEnabled(row >= 0 && !editor_.lesson().row(row).sana.trimmed().isEmpty());
+    questionCue_->setEnabled(open);
+    praiseCue_->setEnabled(open);
+    export_->setEnabled(open);
 }
 
 void EditorWindow::newLesson()
 {
-    const QString folder = QFileDialog::getSaveFileName(this, tr("New lesson: the folder to make"),
-                                                        QFileInfo(defaultLessonFolder()).path(), QString(), nullptr,
-                                                        QFileDialog::ShowDirsOnly);
+    const QString caption = tr("New lesson: the folder to make");
+    const QString start = QFileInfo(defaultLessonFolder()).path();
+    const QString folder = options_.askFile ? options_.askFile(caption, start, QString(), true)
+                                            : QFileDialog::getSaveFileName(this, caption, start, QString(), nullptr,
+                                                                           QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     if (!options_.writeCue) {
@@ -618,4 +692,239 @@ void EditorWindow::showUnusedFiles()
         trash->setEnabled(files->count() > 0);
     });
     dialog.exec();
+}
+
+void EditorWindow::warn(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    run(box);
+}
+
+int EditorWindow::run(QDialog &dialog)
+{
+    return options_.runDialog ? options_.runDialog(dialog) : dialog.exec();
+}
+
+QString EditorWindow::askFile(const QString &caption, const QString &dir, const QString &filter, bool save)
+{
+    if (options_.askFile)
+        return options_.askFile(caption, dir, filter, save);
+    return save ? QFileDialog::getSaveFileName(this, caption, dir, filter)
+                : QFileDialog::getOpenFileName(this, caption, dir, filter);
+}
+
+bool EditorWindow::keepPicture(int row, QDialog &dialog)
+{
+    auto &pictures = static_cast<PictureDialog &>(dialog);
+    if (run(pictures) != QDialog::Accepted || pictures.storedName().isEmpty())
+        return false;
+    const QList<wordrules::Broken> broken = editor_.setPicture(row, pictures.storedName());
+    if (!broken.isEmpty()) {
+        showRefused(wordtable::Kuva, broken);
+        return false;
+    }
+    return true;
+}
+
+bool EditorWindow::choosePicture()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    PictureDialog dialog(editor_.lesson().folder(), editor_.lesson().row(row).sana, nullptr, this);
+    return keepPicture(row, dialog);
+}
+
+bool EditorWindow::pastePicture()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    PictureDialog dialog(editor_.lesson().folder(), editor_.lesson().row(row).sana, nullptr, this);
+    dialog.paste();
+    return keepPicture(row, dialog);
+}
+
+bool EditorWindow::dropPicture(int row, const QMimeData &mime)
+{
+    if (row < 0 || row >= editor_.lesson().count())
+        return false;
+    setCurrentRow(row);
+    PictureDialog dialog(editor_.lesson().folder(), editor_.lesson().row(row).sana, nullptr, this);
+    // A refused drop still opens the dialog: it tells why, and offers the other ways.
+    dialog.take(mime);
+    return keepPicture(row, dialog);
+}
+
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The viewport's own pointer: the filter also sees the events of its teardown, when
+    // the list around it is gone.
+    if (watched == listViewport_) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto drag = static_cast<QDragMoveEvent *>(event);
+            const bool onRow = proxy_->mapToSource(list_->indexAt(drag->position().toPoint())).isValid();
+            if (editor_.lesson().isOpen() && PictureDialog::canTake(drag->mimeData()) &&
+                (onRow || event->type() == QEvent::DragEnter))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto drop = static_cast<QDropEvent *>(event);
+            const int row = proxy_->mapToSource(list_->indexAt(drop->position().toPoint())).row();
+            if (row < 0 || !PictureDialog::canTake(drop->mimeData())) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            // The drag's data lives only as long as the event: the dialog takes a copy.
+            auto mime = std::make_shared<QMimeData>();
+            for (const QString &format : drop->mimeData()->formats())
+                mime->setData(format, drop->mimeData()->data(format));
+            if (drop->mimeData()->hasImage())
+                mime->setImageData(drop->mimeData()->imageData());
+            // Outside the drop, so that the dragging program is not held by the dialog.
+            QMetaObject::invokeMethod(this, [this, row, mime] { dropPicture(row, *mime); }, Qt::QueuedConnection);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool EditorWindow::setSound(int row, const QString &name)
+{
+    const QList<wordrules::Broken> broken = editor_.setSound(row, name);
+    if (!broken.isEmpty()) {
+        showRefused(wordtable::Aani, broken);
+        return false;
+    }
+    return true;
+}
+
+bool EditorWindow::recordSound()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    const QString word = editor_.lesson().row(row).sana;
+    RecordDialog dialog(word, RecordDialog::keepInLesson(editor_.lesson().folder(), word), this);
+    if (run(dialog) != QDialog::Accepted || dialog.keptName().isEmpty())
+        return false;
+    return setSound(row, dialog.keptName());
+}
+
+bool EditorWindow::sayWithVoice()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    const QString word = editor_.lesson().row(row).sana.trimmed();
+    if (word.isEmpty())
+        return false;
+    QString name;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const speech::Spoken spoken = speech::speak(word);
+        const std::vector<float> kept = soundproc::prepare(spoken.samples, spoken.rate);
+        if (kept.empty())
+            throw Exception(tr("The voice said nothing for \"%1\"").arg(word));
+        name = mediastore::store(QDir(editor_.lesson().folder()).filePath(QStringLiteral("wav")), word,
+                                 QStringLiteral("wav"), wavfile::encode(kept, spoken.rate));
+        QApplication::restoreOverrideCursor();
+    } catch (const Exception &error) {
+        QApplication::restoreOverrideCursor();
+        warn(tr("Say with the voice"), error.message());
+        return false;
+    }
+    return setSound(row, name);
+}
+
+bool EditorWindow::recordCue(bool question)
+{
+    if (!editor_.lesson().isOpen())
+        return false;
+    // Where the primer looks for the cue, in whatever case the lesson has it.
+    const QString path = editor_.lesson().hostPath(question ? QStringLiteral(".\\Kysymys.wav") : QStringLiteral(".\\Hyva.wav"));
+    RecordDialog dialog(question ? Lesson::questionText : Lesson::praiseText, RecordDialog::keepAt(path), this);
+    return run(dialog) == QDialog::Accepted;
+}
+
+bool EditorWindow::runJob(ArchiveJob *job, const QString &title)
+{
+    QProgressDialog progress(title, tr("Cancel"), 0, 1000, this);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    bool ok = false;
+    bool cancelled = false;
+    QString message;
+    QEventLoop loop;
+    connect(job, &ArchiveJob::progress, &progress, [&](qint64 done, qint64 total) {
+        progress.setValue(total > 0 ? int(done * 1000 / total) : 0);
+    });
+    connect(&progress, &QProgressDialog::canceled, job, [job] { job->cancel(); });
+    connect(job, &ArchiveJob::finished, &loop, [&](bool succeeded, bool wasCancelled, const QString &text) {
+        ok = succeeded;
+        cancelled = wasCancelled;
+        message = text;
+        loop.quit();
+    });
+    job->start();
+    loop.exec();
+    progress.close();
+    delete job;
+    if (!ok && !cancelled)
+        warn(title, message);
+    return ok;
+}
+
+bool EditorWindow::exportLesson()
+{
+    if (!editor_.lesson().isOpen())
+        return false;
+    const QString folder = editor_.lesson().folder();
+    QString zip = askFile(tr("Export lesson"), QFileInfo(folder).absolutePath() + u'/' + QFileInfo(folder).fileName() + QStringLiteral(".zip"),
+                          tr("Lessons (*.zip)"), true);
+    if (zip.isEmpty())
+        return false;
+    if (QFileInfo(zip).suffix().isEmpty())
+        zip += QStringLiteral(".zip");
+    if (!editor_.lesson().saved() && !editor_.lesson().save())
+        return false;
+    // The save dialog has asked before an old file is replaced.
+    if (!runJob(ArchiveJob::exportLesson(folder, zip, lessonarchive::Existing::Replace), tr("Export lesson")))
+        return false;
+    statusBar()->showMessage(tr("Exported into %1").arg(QDir::toNativeSeparators(zip)), 5000);
+    return true;
+}
+
+bool EditorWindow::importLesson()
+{
+    const QString start = editor_.lesson().isOpen() ? QFileInfo(editor_.lesson().folder()).absolutePath() : QDir::homePath();
+    const QString zip = askFile(tr("Import lesson"), start, tr("Lessons (*.zip)"), false);
+    if (zip.isEmpty())
+        return false;
+    const QString target = askFile(tr("Import lesson: the new folder to make"),
+                                   QFileInfo(zip).absolutePath() + u'/' + QFileInfo(zip).completeBaseName(), QString(), true);
+    if (target.isEmpty())
+        return false;
+    // The import makes a folder of its own; it never mixes into one that is there.
+    if (QFileInfo::exists(target)) {
+        warn(tr("Import lesson"),
+                             tr("%1 is already there. Give a name for a new folder.").arg(QDir::toNativeSeparators(target)));
+        return false;
+    }
+    if (!runJob(ArchiveJob::importLesson(zip, target), tr("Import lesson")))
+        return false;
+    return openLesson(target);
 }

@@ -14,6 +14,8 @@
 #include <memory>
 
 class QAction;
+class QDialog;
+class QMimeData;
 class QButtonGroup;
 class QHBoxLayout;
 class QLabel;
@@ -39,6 +41,12 @@ public:
         // Starts the primer; none: QProcess::startDetached.
         std::function<bool(const QString &program, const QString &folder)> startPrimer;
         QSize thumbnailSize{48, 36};
+        // Shows a dialog (the picture and record dialogs, the warnings of the media and
+        // archive actions) and returns its result; none: exec(). Tests answer for the user.
+        std::function<int(QDialog &)> runDialog;
+        // Asks for a file to open, or to save when save is true; empty when cancelled.
+        // None: QFileDialog. Tests give the names.
+        std::function<QString(const QString &caption, const QString &dir, const QString &filter, bool save)> askFile;
     };
 
     explicit EditorWindow(Options options, QWidget *parent = nullptr);
@@ -63,6 +71,20 @@ public:
     WordModel *model() const { return model_; }
     Thumbnails &thumbnails() { return *thumbnails_; }
 
+    // The media of a word, each one undo step; false when nothing was changed.
+    bool choosePicture();
+    bool pastePicture();
+    bool dropPicture(int row, const QMimeData &mime);
+    bool recordSound();
+    bool sayWithVoice();
+    bool recordCue(bool question);
+    // A lesson as one zip file; true when it was written, or imported and opened.
+    bool exportLesson();
+    bool importLesson();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildActions();
     void buildWidgets();
@@ -83,6 +105,12 @@ private:
     void tryIt();
     void showUnusedFiles();
     void remember(const QString &folder);
+    int run(QDialog &dialog);
+    void warn(const QString &title, const QString &text);
+    QString askFile(const QString &caption, const QString &dir, const QString &filter, bool save);
+    bool keepPicture(int row, QDialog &dialog);
+    bool setSound(int row, const QString &name);
+    bool runJob(class ArchiveJob *job, const QString &title);
 
     Options options_;
     lessonchecks::WordFit fit_;
@@ -103,5 +131,9 @@ private:
     MediaPlayer *player_ = nullptr;
     QMenu *recentMenu_ = nullptr;
     QAction *undo_ = nullptr, *redo_ = nullptr, *add_ = nullptr, *delete_ = nullptr, *up_ = nullptr,
-            *down_ = nullptr, *play_ = nullptr, *try_ = nullptr, *unused_ = nullptr;
+            *down_ = nullptr, *play_ = nullptr, *try_ = nullptr, *unused_ = nullptr, *picture_ = nullptr,
+            *pastePicture_ = nullptr, *record_ = nullptr, *voice_ = nullptr, *questionCue_ = nullptr,
+            *praiseCue_ = nullptr, *export_ = nullptr;
+    QWidget *pictureButtons_ = nullptr, *soundButtons_ = nullptr;
+    QObject *listViewport_ = nullptr;
 };

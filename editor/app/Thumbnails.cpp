@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/Image.h"
 #include "platform/Logging.h"
+#include "platform/VideoPoster.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -14,6 +15,11 @@ namespace {
 
 QImage decode(const QString &path, QSize box)
 {
+    if (Thumbnails::isVideo(path)) {
+        // A video's first frame, where it is cheap to find; else the list shows a mark.
+        const QImage frame = videoposter::readFirstFrame(path, box);
+        return frame.isNull() ? frame : frame.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     try {
         // Held no larger than the thumbnail, as the primer holds a picture at its panel's size.
         Picture picture({}, [box] { return box; });
@@ -29,6 +35,15 @@ QImage decode(const QString &path, QSize box)
 }
 
 } // namespace
+
+bool Thumbnails::isVideo(const QString &name)
+{
+    static const QStringList videos{QStringLiteral("avi"), QStringLiteral("mp4"), QStringLiteral("webm"),
+                                    QStringLiteral("ogv"), QStringLiteral("mpg"), QStringLiteral("mkv")};
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) &&
+           videos.contains(name.mid(dot + 1).toLower());
+}
 
 Thumbnails::Thumbnails(QSize size, QObject *parent) : QObject(parent), size_(size)
 {

@@ -20,6 +20,9 @@ public:
     ~Thumbnails() override;
 
     QSize size() const { return size_; }
+    // Whether the name is of a video, as the primer's player takes it: its thumbnail is
+    // its first frame.
+    static bool isVideo(const QString &name);
     // The thumbnail when it is at hand; else a null image, and ready follows once it is
     // decoded (or found undecodable, which leaves it null).
     QImage thumbnail(const QString &path);

@@ -85,6 +85,9 @@ QVariant WordModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (index.column() == Picture && !row.kuva.isEmpty()) {
             const QImage thumbnail = thumbnails_.thumbnail(editor_.lesson().picturePath(index.row()));
+            // A video without a first frame to show gets a mark of its own.
+            if (thumbnail.isNull() && Thumbnails::isVideo(row.kuva))
+                return QApplication::style()->standardIcon(QStyle::SP_MediaPlay).pixmap(thumbnails_.size().height());
             return thumbnail.isNull() ? QVariant() : QVariant(thumbnail);
         }
         if (index.column() == Sound && !row.aani.isEmpty())

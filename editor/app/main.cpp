@@ -6,6 +6,7 @@
 #include "app/EditorWindow.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
+#include "sound/Speech.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,11 +18,18 @@ int main(int argc, char **argv)
 {
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("tavukki-editor"));
+    // The editor speaks the user's language throughout: Qt's own Finnish, which the
+    // primer's Application always loads, only beside the editor's own.
+    if (QLocale::system().language() != QLocale::Finnish)
+        for (QTranslator *finnish : app.findChildren<QTranslator *>())
+            app.removeTranslator(finnish);
     auto texts = new QTranslator(&app);
     if (texts->load(QLocale::system(), QStringLiteral("tavukki-editor"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         app.installTranslator(texts);
 
-    EditorWindow window({});
+    EditorWindow::Options options;
+    options.writeCue = [](const QString &wavPath, const QString &text) { speech::speakToWav(text, wavPath); };
+    EditorWindow window(std::move(options));
     const QStringList args = app.arguments();
     QString folder;
     if (args.size() > 1) {

@@ -47,6 +47,8 @@ public:
     // started after; whether it answered. Without it a program finds whatever sound the
     // machine has, often none.
     bool startSoundServer();
+    // That server, to record what its sink plays; null before it started.
+    SoundServer *soundServer() { return sound_.get(); }
     QString error() const { return error_; }
     QString display() const { return display_; }
     QSize screenSize() const { return screen_; }

@@ -69,7 +69,7 @@ class TestEditorWindow : public QObject
     EditorWindow::Options options(std::function<bool(const QString &, const QString &)> start = {})
     {
         return {.writeCue = {}, .settingsFile = settings.filePath("editor.ini"), .startPrimer = std::move(start),
-                .thumbnailSize = {48, 36}};
+                .thumbnailSize = {48, 36}, .runDialog = {}, .askFile = {}};
     }
 
 private slots:
