@@ -897,12 +897,16 @@ bool EditorWindow::exportLesson()
                           tr("Lessons (*.zip)"), true);
     if (zip.isEmpty())
         return false;
-    if (QFileInfo(zip).suffix().isEmpty())
+    // The save dialog has asked before the file it named is replaced, but not before one
+    // whose name we complete: that one is kept.
+    auto existing = lessonarchive::Existing::Replace;
+    if (QFileInfo(zip).suffix().isEmpty()) {
         zip += QStringLiteral(".zip");
+        existing = lessonarchive::Existing::Refuse;
+    }
     if (!editor_.lesson().saved() && !editor_.lesson().save())
         return false;
-    // The save dialog has asked before an old file is replaced.
-    if (!runJob(ArchiveJob::exportLesson(folder, zip, lessonarchive::Existing::Replace), tr("Export lesson")))
+    if (!runJob(ArchiveJob::exportLesson(folder, zip, existing), tr("Export lesson")))
         return false;
     statusBar()->showMessage(tr("Exported into %1").arg(QDir::toNativeSeparators(zip)), 5000);
     return true;

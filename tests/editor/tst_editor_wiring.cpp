@@ -292,6 +292,16 @@ private slots:
         answers << zip;
         QVERIFY(window.exportLesson());
         QVERIFY(QFileInfo(zip + ".zip").isFile());
+        // The same name typed again: the dialog asked of "kala", not of "kala.zip", which stays
+        // as it is (a byte more than it was written, to tell it from a new export).
+        const qint64 exportedSize = QFileInfo(zip + ".zip").size();
+        QVERIFY(QFile::resize(zip + ".zip", exportedSize + 1));
+        answers << zip;
+        QVERIFY(!window.exportLesson());
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(QFileInfo(zip + ".zip").size(), exportedSize + 1);
+        QVERIFY(QFile::resize(zip + ".zip", exportedSize));
+        warnings.clear();
 
         QTemporaryDir places;
         const QString there = places.filePath("there");
