@@ -349,6 +349,12 @@ void RecordDialog::setState(State state)
     inputBox_->setEnabled(!inputs_.isEmpty() && !taking);
     if (taking)
         record_->setFocus();
+    // A longer text on a button ("No microphone found", in Finnish too) widens the dialog
+    // rather than being cut.
+    if (layout()) {
+        layout()->activate();
+        resize(size().expandedTo(minimumSizeHint()));
+    }
 }
 
 void RecordDialog::say(const QString &text)
