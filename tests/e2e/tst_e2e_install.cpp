@@ -66,11 +66,14 @@ void TestE2EInstall::installsWhereDesktopsLook_data()
 
     const QString bindir = QStringLiteral(TAVUKKI_INSTALL_BINDIR "/");
     const QString datadir = QStringLiteral(TAVUKKI_INSTALL_DATADIR "/");
-    for (const char *name : {"tavukki", "tavukki-launch", "tavukki-words"})
+    for (const char *name : {"tavukki", "tavukki-launch", "tavukki-words", "tavukki-editor"})
         QTest::newRow(name) << bindir + QLatin1String(name) << true;
     QTest::newRow("desktop entry") << datadir + "applications/fi.tavukki.Tavukki.desktop" << false;
     QTest::newRow("icon") << datadir + "icons/hicolor/scalable/apps/fi.tavukki.Tavukki.svg" << false;
     QTest::newRow("metadata") << datadir + "metainfo/fi.tavukki.Tavukki.metainfo.xml" << false;
+    QTest::newRow("editor's desktop entry") << datadir + "applications/fi.tavukki.Editor.desktop" << false;
+    QTest::newRow("editor's icon") << datadir + "icons/hicolor/scalable/apps/fi.tavukki.Editor.svg" << false;
+    QTest::newRow("editor's metadata") << datadir + "metainfo/fi.tavukki.Editor.metainfo.xml" << false;
     QTest::newRow("sample word table") << datadir + "tavukki/lesson/tavuk.sqlite" << false;
     QTest::newRow("sample picture") << datadir + "tavukki/lesson/bmp/talo.svg" << false;
     QTest::newRow("sample video") << datadir + "tavukki/lesson/bmp/kala.avi" << false;
