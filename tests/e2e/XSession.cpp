@@ -368,11 +368,9 @@ QString XSession::waitForWindow(const QString &name, int msecs)
     waitUntil(
         xlib_,
         [&] {
-            const QString ids = run(QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                     QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("$")});
+            const QStringList ids = managedWindows(name);
             if (!ids.isEmpty())
-                found = ids.split(u'\n').first();
+                found = ids.first();
             return !found.isEmpty() || (program_ && program_->state() == QProcess::NotRunning);
         },
         QDeadlineTimer(msecs), 250);
@@ -384,12 +382,25 @@ bool XSession::waitForNoWindow(const QString &name, int msecs)
     return waitUntil(
         xlib_,
         [&] {
-            return run(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                        QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("$")})
-                .isEmpty();
+            return managedWindows(name).isEmpty();
         },
         QDeadlineTimer(msecs), 250);
+}
+
+QStringList XSession::managedWindows(const QString &name)
+{
+    QStringList ids = run(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("$")})
+                          .split(u'\n', Qt::SkipEmptyParts);
+    ids.removeIf([this](const QString &id) { return !isManaged(id); });
+    return ids;
+}
+
+bool XSession::isManaged(const QString &window)
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")})
+        .startsWith(QStringLiteral("WM_STATE(WM_STATE)"));
 }
 
 QRect XSession::geometry(const QString &window)

@@ -66,8 +66,15 @@ public:
     // Waits for the program to end; its exit code, or -1 on a time-out or a crash.
     int waitForExit(int msecs = 30000);
 
-    // The id of the first window whose name matches exactly, waiting up to msecs.
+    // The id of the first window whose name matches exactly, waiting up to msecs. Only
+    // windows that the window manager manages count: a video's surface is a window of its
+    // own inside the program's, and Qt names it after the program too.
     QString waitForWindow(const QString &name, int msecs = 30000);
+    // The shown windows of that name which the window manager manages (boxes, dialogs).
+    QStringList managedWindows(const QString &name);
+    // Whether a window is one the window manager manages (it has WM_STATE), not a popup
+    // or a window inside another.
+    bool isManaged(const QString &window);
     QRect geometry(const QString &window);
     bool activate(const QString &window);
 

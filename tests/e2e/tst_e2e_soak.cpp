@@ -174,23 +174,15 @@ private slots:
             layout.area = primer.x.geometry(primer.window);
         };
         // The program's error box, titled with the program's name: its window, or empty.
-        // Popups (a menu, a list dropped from the word list) are named after the program
-        // too, but the window manager does not manage them, and Return does not close them.
+        // Popups (a menu, a list dropped from the word list) and a video's surface are named
+        // after the program too, but the window manager does not manage them, and Return
+        // does not close them: a box is a managed window.
         const auto isPopup = [&](const QString &window) {
             return primer.x.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
                 .contains(QStringLiteral("Override Redirect State: yes"));
         };
         const auto errorBoxShown = [&] {
-            const QStringList named = primer.x
-                                          .run(QStringLiteral("xdotool"),
-                                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                QStringLiteral("--name"), QStringLiteral("^Tavukki$")})
-                                          .split(u'\n', Qt::SkipEmptyParts);
-            for (const QString &window : named) {
-                if (!isPopup(window))
-                    return window;
-            }
-            return QString();
+            return primer.x.managedWindows(QStringLiteral("Tavukki")).value(0);
         };
         // Each box is read before it is answered: Ctrl+C copies its caption and text. The
         // clipboard is emptied first, so that a box that copies nothing is not taken for the
@@ -430,6 +422,8 @@ private slots:
                                           QStringLiteral("--pid"), pidText})
                                     .split(u'\n', Qt::SkipEmptyParts);
             shown.removeAll(primer.window);
+            // The video's surface is a window inside the program's; it stays while it shows.
+            shown.removeIf([&](const QString &window) { return !primer.x.isManaged(window) && !isPopup(window); });
             return shown;
         };
         // Windows closed with Esc: a box not yet named when it was met is one of them.

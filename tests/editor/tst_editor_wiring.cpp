@@ -316,6 +316,10 @@ private slots:
         const QString target = places.filePath("tuotu");
         answers << zip + ".zip" << target;
         asked.clear();
+        // The progress dialogs of the export and import took the activation, and a shortcut
+        // needs its window active.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(asked.size(), 2);
         QCOMPARE(QFileInfo(window.editor().lesson().folder()).canonicalFilePath(), QFileInfo(target).canonicalFilePath());
