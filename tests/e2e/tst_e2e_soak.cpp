@@ -19,12 +19,15 @@
 
 namespace {
 
-// How long the window may take to answer; a sanitizer build runs several times slower.
+// How long the window may take to answer before it is taken for hung; a sanitizer build
+// runs several times slower. How soon it answers is the feel benchmark's to measure (the
+// soak prints its pings): on a shared machine a window that was not hung has answered
+// after 2 s, once in thousands of steps.
 int probeLimitMs()
 {
     bool ok = false;
     const int ms = qEnvironmentVariable("TAVUKKI_SOAK_PROBE_MS").toInt(&ok);
-    return ok && ms > 0 ? ms : 1000;
+    return ok && ms > 0 ? ms : 3000;
 }
 
 int soakSeconds()
