@@ -4,6 +4,7 @@
 #include "ArchiveFiles.h"
 #include "LessonArchive.h"
 
+#include "platform/Files.h"
 #include "platform/Dataset.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
@@ -302,7 +303,7 @@ void exportLesson(const QString &lessonDir, const QString &zipPath, Existing exi
             throw EArchiveError(LessonArchive::tr("Cannot write %1: %2").arg(shown(target), systemError()));
         const bool renamed = existing == Existing::Replace
                                  ? ::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) == 0
-                                 : renameNoReplace(tempPath, target);
+                                 : files::renameNoReplace(tempPath, target);
         if (!renamed) {
             if (errno == EEXIST)
                 throw EArchiveError(LessonArchive::tr("The file %1 exists already").arg(shown(target)));

@@ -88,23 +88,6 @@ Kind kindOf(const QString &path)
     return Kind::Other;
 }
 
-bool renameNoReplace(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return false;
-    // A file system that cannot refuse atomically (some network ones): the window of the
-    // look is small, and the lesson's folder is the user's own.
-    if (kindOf(to) != Kind::None) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(source.constData(), target.constData()) == 0;
-}
-
 QString makeTempDir(const QString &parent)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {

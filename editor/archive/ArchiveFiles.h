@@ -53,9 +53,6 @@ enum class Kind { None, File, Directory, Link, Other };
 // What the path names itself, a link not followed.
 Kind kindOf(const QString &path);
 
-// Renames without ever replacing what is at the target; false with errno EEXIST when
-// something is there. File systems without an atomic way fall back to a look first.
-bool renameNoReplace(const QString &from, const QString &to);
 
 // Beside the target: ".tavukki-import-<pid>-<random>" folders and
 // ".tavukki-export-<pid>-<random>.part" files.

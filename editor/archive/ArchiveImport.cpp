@@ -8,6 +8,7 @@
 #include "EntryRules.h"
 #include "LessonArchive.h"
 
+#include "platform/Files.h"
 #include "platform/Dataset.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
@@ -241,7 +242,7 @@ void importLesson(const QString &zipPath, const QString &targetDir, const Progre
             if (folder.get() < 0 || ::syncfs(folder.get()) != 0)
                 throw EArchiveError(LessonArchive::tr("Cannot write %1: %2").arg(shown(temp), systemError()));
         }
-        if (!renameNoReplace(lesson, target)) {
+        if (!files::renameNoReplace(lesson, target)) {
             if (errno == EEXIST)
                 throw EArchiveError(
                     LessonArchive::tr("%1 exists already; a lesson is imported into a new folder only").arg(shown(target)));

@@ -3,6 +3,7 @@
 #include "lesson/MediaStore.h"
 
 #include "platform/Error.h"
+#include "platform/Files.h"
 #include "platform/Logging.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace mediastore {
@@ -28,38 +28,6 @@ constexpr auto leftoverPrefix = ".tavukki-media-";
 constexpr auto leftoverSuffix = ".tmp";
 // Names tried before giving up: a folder with this many files of one word is no lesson.
 constexpr int maxSuffix = 99;
-
-// Renames from onto to unless to exists. false with errno EEXIST when it does.
-bool renameNoReplace(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a hard link fails on an existing name as well.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return true;
-    }
-    if (errno != EPERM && errno != ENOTSUP)
-        return false;
-    // Neither (FAT on a memory stick): the editor is the folder's only writer.
-    if (::access(to.constData(), F_OK) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.constData(), to.constData()) == 0;
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (::fsync(fd) != 0)
-        qCWarning(lcEditor) << "cannot sync the folder" << folder << std::strerror(errno);
-    ::close(fd);
-}
 
 } // namespace
 
@@ -105,9 +73,10 @@ QString store(const QString &folder, const QString &word, const QString &extensi
     for (int n = 1; n <= maxSuffix; ++n) {
         const QString name = n == 1 ? first : QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(extension);
         const QString path = QDir(folder).filePath(name);
-        if (renameNoReplace(QFile::encodeName(temp.fileName()), QFile::encodeName(path))) {
+        if (files::renameNoReplace(temp.fileName(), path)) {
             temp.setAutoRemove(false);
-            syncFolder(folder);
+            if (!files::syncFolder(folder))
+                qCWarning(lcEditor) << "cannot sync the folder" << folder << std::strerror(errno);
             return name;
         }
         if (errno != EEXIST)
